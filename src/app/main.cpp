@@ -1,0 +1,7 @@
+#include "framework/register.h"
+
+int main()
+{
+    framework::RegisterComponents();
+    return 0;
+}

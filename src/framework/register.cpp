@@ -1,0 +1,8 @@
+#include "framework/register.h"
+
+namespace framework
+{
+
+void RegisterComponents() {}
+
+} // namespace framework

@@ -1,0 +1,29 @@
+#pragma once
+
+namespace platform
+{
+
+/// The game clock. Everything that runs on game time reads `deltaTime`, which is the frame's real time clamped to
+/// `maxDeltaTime` and multiplied by `timeScale`; a time scale of 0 freezes it all.
+struct GameClock
+{
+    /// Scaled seconds of this frame.
+    float deltaTime = 0;
+    /// Real seconds of this frame, clamped.
+    float unscaledDeltaTime = 0;
+    /// Scaled seconds since start.
+    double time = 0;
+    /// Real seconds since start.
+    double realtime = 0;
+    float timeScale = 1;
+    /// Scaled seconds per physics step.
+    float fixedDeltaTime = 0.02f;
+    float maxDeltaTime = 1.0f / 3.0f;
+    int targetFrameRate = 60;
+    /// Frames completed.
+    long frameCount = 0;
+    /// Scaled time not yet consumed by physics steps.
+    float physicsAccumulator = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace platform
+{
+
+class Trace;
+
+/// What a stored key holds.
+enum class StoreKind
+{
+    Int,
+    Float,
+    String
+};
+
+/// One stored value, as --dump-store and the cache see it.
+struct StoreValue
+{
+    StoreKind kind = StoreKind::Int;
+    int i = 0;
+    float f = 0;
+    std::string s;
+};
+
+/// The persistent key-value store of saved progress: a flat map from case-sensitive text keys to 32-bit ints,
+/// 32-bit floats or texts. Every write is committed before it returns. A read of a key that holds another kind
+/// returns the default, as a read of an absent key does. Reads come from a write-through cache.
+class KeyValueStore
+{
+public:
+    virtual ~KeyValueStore() = default;
+
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    float GetFloat(std::string_view key, float defaultValue = 0) const;
+    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    void SetInt(std::string_view key, int value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    /// Erases every key.
+    void DeleteAll();
+
+    /// Every stored key in key order (for --dump-store and tests; the game never reads the whole store).
+    const std::map<std::string, StoreValue, std::less<>>& All() const { return _cache; }
+
+    /// Where writes are traced; may be null.
+    void SetTrace(Trace* trace) { _trace = trace; }
+
+protected:
+    /// Persists one value; the cache already holds it.
+    virtual void Write(std::string_view key, const StoreValue& value) = 0;
+    virtual void Erase() = 0;
+
+    std::map<std::string, StoreValue, std::less<>> _cache;
+
+private:
+    void Put(std::string_view key, StoreValue value);
+    Trace* _trace = nullptr;
+};
+
+/// A store that lives only as long as the process: tests and throwaway runs.
+class MemoryStore final : public KeyValueStore
+{
+protected:
+    void Write(std::string_view, const StoreValue&) override {}
+    void Erase() override {}
+};
+
+/// The result of opening a store file.
+struct StoreOpenResult
+{
+    std::unique_ptr<KeyValueStore> store;
+    /// Empty when the file opened cleanly; else what went wrong and where the old file was moved.
+    std::string message;
+};
+
+/// Opens (or creates) the SQLite store at `path`. An unreadable or corrupt file is moved aside to
+/// "<path>.corrupt-<n>" and a fresh store begins; the message says so. Returns a null store only when even a
+/// fresh file cannot be made there (the message says why).
+StoreOpenResult OpenSqliteStore(const std::string& path);
+
+/// The default store path: $XDG_DATA_HOME (or ~/.local/share) + "/oxygen-run/progress.db".
+std::string DefaultStorePath();
+
+} // namespace platform

@@ -1,0 +1,8 @@
+#include "platform/tween.h"
+
+namespace platform
+{
+
+void TweenEngine::Advance(float, float) {}
+
+} // namespace platform

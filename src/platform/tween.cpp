@@ -1,8 +1,6 @@
 #include "platform/tween.h"
 
+// Being written: this placeholder keeps the build linking until the tween engine lands.
 namespace platform
 {
-
-void TweenEngine::Advance(float, float) {}
-
 } // namespace platform

@@ -1,14 +1,190 @@
 #pragma once
 
+#include "platform/function.h"
+#include "platform/handle.h"
+#include "platform/math.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
 namespace platform
 {
 
-/// Runs every live tween on the game clock. (Being written: kinds, eases, loops, ids, kill and complete.)
+class Transform;
+
+/// The standard named eases. Every tween names one; OutQuad is the default.
+enum class Ease
+{
+    Linear,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InSine,
+    OutSine,
+    InOutSine,
+    InBack,
+    OutBack,
+    InOutBack,
+};
+
+/// The eased fraction for a linear fraction t in [0, 1] (back eases overshoot outside [0, 1]).
+float EaseValue(Ease ease, float t);
+
+enum class LoopType
+{
+    /// Each loop starts again from the start value.
+    Restart,
+    /// Odd loops play backwards.
+    Yoyo,
+};
+
+/// A tween id: an integer or a text (texts are hashed; the two kinds never match each other).
+class TweenId
+{
+public:
+    TweenId() = default;
+    TweenId(int id);
+    TweenId(std::string_view id);
+    TweenId(const char* id) : TweenId(std::string_view(id)) {}
+    bool IsNone() const { return _kind == 0; }
+    friend bool operator==(const TweenId&, const TweenId&) = default;
+
+private:
+    uint64_t _value = 0;
+    uint32_t _kind = 0;
+};
+
+/// What a tween acts on: the object (transform tweens) or component (UI tweens) whose handle it names. A tween
+/// whose target is freed stops silently, without completing. Null for plain values and delays.
+struct TweenTarget
+{
+    uint32_t index = 0;
+    uint32_t generation = 0;
+
+    TweenTarget() = default;
+    template <class T> TweenTarget(Handle<T> h) : index(h.Index()), generation(h.Generation()) {}
+    bool IsNull() const { return index == 0; }
+    bool Alive() const { return index == 0 || HandleTable::Resolve(index, generation) != nullptr; }
+    friend bool operator==(const TweenTarget&, const TweenTarget&) = default;
+};
+
+using TweenGetter = InplaceFunction<Vec4(), 32>;
+using TweenSetter = InplaceFunction<void(const Vec4&), 32>;
+
+class TweenEngine;
+
+/// A live tween, as returned by the engine's makers: set its options in a chain right after making it.
+/// Generation-checked, so a handle to a finished tween does nothing.
+class Tween
+{
+public:
+    Tween() = default;
+
+    Tween& SetEase(Ease ease);
+    /// Seconds of game time before it starts; the start value is read when the delay ends.
+    Tween& SetDelay(float seconds);
+    /// Plays `count` times in all (-1: for ever).
+    Tween& SetLoops(int count, LoopType type = LoopType::Restart);
+    Tween& SetId(TweenId id);
+    /// The end value is an offset from the start value (a relative 360° spin turns a full turn).
+    Tween& SetRelative(bool relative = true);
+    Tween& OnComplete(Callback fn);
+    /// Runs on unscaled time (the game never asks for it).
+    Tween& SetIgnoreTimeScale(bool ignore = true);
+
+    bool IsActive() const;
+    /// Drops the tween; with `complete` it first jumps to the end and runs the completion callback.
+    void Kill(bool complete = false);
+    /// Jumps to the end value and runs the completion callback (unless `withCallback` is false), then ends.
+    void Complete(bool withCallback = true);
+
+private:
+    friend class TweenEngine;
+    Tween(TweenEngine* engine, uint32_t slot, uint32_t generation) : _engine(engine), _slot(slot), _gen(generation) {}
+    TweenEngine* _engine = nullptr;
+    uint32_t _slot = 0;
+    uint32_t _gen = 0;
+};
+
+/// Runs every tween on the game clock. Records are pooled: making a tween allocates nothing once warm.
+/// Callbacks run inside Advance, Kill and Complete; they may make, kill or complete tweens.
 class TweenEngine
 {
 public:
+    TweenEngine();
+    ~TweenEngine();
+    TweenEngine(const TweenEngine&) = delete;
+    TweenEngine& operator=(const TweenEngine&) = delete;
+
+    // Transform tweens; the target is the transform's object.
+    Tween Move(Transform& t, const Vec3& to, float duration);
+    Tween MoveX(Transform& t, float to, float duration);
+    Tween MoveY(Transform& t, float to, float duration);
+    Tween MoveZ(Transform& t, float to, float duration);
+    Tween LocalMove(Transform& t, const Vec3& to, float duration);
+    Tween LocalMoveX(Transform& t, float to, float duration);
+    Tween LocalMoveY(Transform& t, float to, float duration);
+    Tween LocalMoveZ(Transform& t, float to, float duration);
+    /// From the current world position to `end` with the ease; on top, the height rises by `power` and falls back
+    /// once per jump (each rise decelerating, each fall accelerating).
+    Tween Jump(Transform& t, const Vec3& end, float power, int jumps, float duration);
+    Tween LocalJump(Transform& t, const Vec3& end, float power, int jumps, float duration);
+    Tween Scale(Transform& t, const Vec3& to, float duration);
+    Tween Scale(Transform& t, float to, float duration) { return Scale(t, Vec3(to), duration); }
+    /// Turns through Euler angles (degrees), component by component, so 360 is a full turn.
+    Tween Rotate(Transform& t, const Vec3& eulerTo, float duration);
+    Tween LocalRotate(Transform& t, const Vec3& eulerTo, float duration);
+    /// Swings around the start with decaying amplitude and ends exactly at the start; swings =
+    /// max(2, vibrato × duration); elasticity 0..1 sets how far each return swing overshoots.
+    Tween PunchPosition(Transform& t, const Vec3& punch, float duration, int vibrato = 10, float elasticity = 1);
+    Tween PunchScale(Transform& t, const Vec3& punch, float duration, int vibrato = 10, float elasticity = 1);
+    Tween PunchRotation(Transform& t, const Vec3& punch, float duration, int vibrato = 10, float elasticity = 1);
+    /// Random offsets of up to `strength`, `vibrato` swings per second, each direction within `randomness` degrees
+    /// of the last, fading out when asked, ending at the start.
+    Tween ShakePosition(Transform& t, float duration, const Vec3& strength, int vibrato = 10, float randomness = 90,
+                        bool fadeOut = true);
+    Tween ShakeScale(Transform& t, float duration, const Vec3& strength, int vibrato = 10, float randomness = 90,
+                     bool fadeOut = true);
+    Tween ShakeRotation(Transform& t, float duration, const Vec3& strength, int vibrato = 10, float randomness = 90,
+                        bool fadeOut = true);
+
+    /// Any property of up to four floats (colours, alphas, fill amounts, anchored positions, plain values):
+    /// reads the start with `get` when the delay ends and writes each step with `set`. `target` makes kill by
+    /// target and liveness work.
+    Tween To(TweenTarget target, TweenGetter get, TweenSetter set, const Vec4& to, float duration);
+    /// A plain float from `from` to `to`, handed to `set` each step.
+    Tween Float(float from, float to, float duration, InplaceFunction<void(float), 32> set,
+                TweenTarget target = {});
+    /// Nothing but time: the completion callback runs after `duration`.
+    Tween Delay(float duration, TweenTarget target = {});
+
+    /// Kills every tween with that id (or on that target); with `complete` each first completes. Returns how many.
+    int Kill(TweenId id, bool complete = false);
+    int KillTarget(TweenTarget target, bool complete = false);
+    /// Completes every tween with that id (or on that target), running callbacks unless told not to.
+    int Complete(TweenId id, bool withCallbacks = true);
+    int CompleteTarget(TweenTarget target, bool withCallbacks = true);
+    /// True while a tween with that id is alive.
+    bool IsTweening(TweenId id) const;
+    int ActiveCount() const;
+    /// Drops every tween without completing (world teardown).
+    void Clear();
+
     /// Advances every tween by one frame; called by the world after the per-frame hooks.
     void Advance(float scaledDelta, float unscaledDelta);
+
+private:
+    friend class Tween;
+    struct Record;
+    std::vector<Record> _records;
+    std::vector<uint32_t> _free;
+    std::vector<uint32_t> _live;
+    std::vector<uint32_t> _added;
+    bool _advancing = false;
 };
 
 } // namespace platform

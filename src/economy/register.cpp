@@ -1,0 +1,8 @@
+#include "economy/register.h"
+
+namespace economy
+{
+
+void RegisterComponents() {}
+
+} // namespace economy

@@ -2,8 +2,28 @@
 
 #include "platform/trace.h"
 
+#include <fmt/core.h>
+
 namespace platform
 {
+
+void KeyValueStore::ReportWriteError(std::string message)
+{
+    // A full disk fails every write of every frame: say it once, not sixty times a second.
+    if (message == _writeError)
+    {
+        return;
+    }
+    _writeError = std::move(message);
+    if (_trace)
+    {
+        _trace->Log(_writeError);
+    }
+    else
+    {
+        fmt::print(stderr, "{}\n", _writeError);
+    }
+}
 
 int KeyValueStore::GetInt(std::string_view key, int defaultValue) const
 {

@@ -51,16 +51,23 @@ public:
     /// Where writes are traced; may be null.
     void SetTrace(Trace* trace) { _trace = trace; }
 
+    /// Empty while every write since the store opened reached storage; else why the latest failed one did not
+    /// (its value stays in the cache for this run only).
+    const std::string& WriteError() const { return _writeError; }
+
 protected:
     /// Persists one value; the cache already holds it.
     virtual void Write(std::string_view key, const StoreValue& value) = 0;
     virtual void Erase() = 0;
+    /// Called by Write or Erase when storage refused the change; logs it (once per distinct message).
+    void ReportWriteError(std::string message);
 
     std::map<std::string, StoreValue, std::less<>> _cache;
 
 private:
     void Put(std::string_view key, StoreValue value);
     Trace* _trace = nullptr;
+    std::string _writeError;
 };
 
 /// A store that lives only as long as the process: tests and throwaway runs.

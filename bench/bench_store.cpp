@@ -1,0 +1,141 @@
+// Saved-progress store: what one committed write costs through the store against the same upsert done straight
+// on SQLite (same disk, same settings), and what a cached read costs.
+
+#include "platform/store.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// The store's own folder under the system temp directory, so both sides write to the same disk.
+struct TempDir
+{
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "bench-store-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+        {
+            path = pattern;
+        }
+    }
+    ~TempDir()
+    {
+        if (!path.empty())
+        {
+            fs::remove_all(path);
+        }
+    }
+    std::string path;
+};
+
+// A handful of keys written in turn, like the currency keys a level writes as money comes in.
+const std::vector<std::string>& Keys()
+{
+    static const std::vector<std::string> keys = {"Currency", "Dna", "Gem", "Fuel", "Key", "fuel", "HighScoreZ"};
+    return keys;
+}
+
+void BM_StoreSetFloat(benchmark::State& state)
+{
+    TempDir dir;
+    platform::StoreOpenResult opened = platform::OpenSqliteStore(dir.path + "/progress.db");
+    if (!opened.store)
+    {
+        state.SkipWithError(opened.message.c_str());
+        return;
+    }
+    platform::KeyValueStore& store = *opened.store;
+    const auto& keys = Keys();
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        store.SetFloat(keys[i % keys.size()], static_cast<float>(i) * 0.5f);
+        ++i;
+    }
+    if (!store.WriteError().empty())
+    {
+        state.SkipWithError(store.WriteError().c_str());
+    }
+}
+BENCHMARK(BM_StoreSetFloat)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// The floor: the same schema, pragmas and prepared upsert, with nothing of the store around it.
+void BM_RawSqliteUpsert(benchmark::State& state)
+{
+    TempDir dir;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    const std::string file = dir.path + "/progress.db";
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                     "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT ROWID",
+                     nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v3(db,
+                           "INSERT INTO progress(key, kind, value) VALUES(?1, ?2, ?3) "
+                           "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                           -1, SQLITE_PREPARE_PERSISTENT, &upsert, nullptr) != SQLITE_OK)
+    {
+        state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return;
+    }
+    const auto& keys = Keys();
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        const std::string& key = keys[i % keys.size()];
+        sqlite3_bind_text64(upsert, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        sqlite3_bind_text(upsert, 2, "float", -1, SQLITE_STATIC);
+        sqlite3_bind_double(upsert, 3, static_cast<double>(static_cast<float>(i) * 0.5f));
+        if (sqlite3_step(upsert) != SQLITE_DONE)
+        {
+            state.SkipWithError(sqlite3_errmsg(db));
+            break;
+        }
+        sqlite3_reset(upsert);
+        ++i;
+    }
+    sqlite3_finalize(upsert);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_RawSqliteUpsert)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Reads come from the cache: a store the size of a late-game save, read under keys that exist.
+void BM_StoreGetFloat(benchmark::State& state)
+{
+    TempDir dir;
+    platform::StoreOpenResult opened = platform::OpenSqliteStore(dir.path + "/progress.db");
+    if (!opened.store)
+    {
+        state.SkipWithError(opened.message.c_str());
+        return;
+    }
+    platform::KeyValueStore& store = *opened.store;
+    std::vector<std::string> keys;
+    for (int i = 0; i < 200; ++i)
+    {
+        keys.push_back("IncUpgrade" + std::to_string(i) + "Cost");
+        store.SetFloat(keys.back(), static_cast<float>(i));
+    }
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(store.GetFloat(keys[i % keys.size()], -1));
+        ++i;
+    }
+}
+BENCHMARK(BM_StoreGetFloat)->Unit(benchmark::kNanosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

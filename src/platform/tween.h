@@ -5,6 +5,7 @@
 #include "platform/math.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -135,7 +136,8 @@ public:
     Tween LocalJump(Transform& t, const Vec3& end, float power, int jumps, float duration);
     Tween Scale(Transform& t, const Vec3& to, float duration);
     Tween Scale(Transform& t, float to, float duration) { return Scale(t, Vec3(to), duration); }
-    /// Turns through Euler angles (degrees), component by component, so 360 is a full turn.
+    /// Turns to Euler angles (degrees), component by component, each the shorter way round; relative, it turns
+    /// through the angles given, so a relative 360 is a full turn.
     Tween Rotate(Transform& t, const Vec3& eulerTo, float duration);
     Tween LocalRotate(Transform& t, const Vec3& eulerTo, float duration);
     /// Swings around the start with decaying amplitude and ends exactly at the start; swings =
@@ -143,8 +145,8 @@ public:
     Tween PunchPosition(Transform& t, const Vec3& punch, float duration, int vibrato = 10, float elasticity = 1);
     Tween PunchScale(Transform& t, const Vec3& punch, float duration, int vibrato = 10, float elasticity = 1);
     Tween PunchRotation(Transform& t, const Vec3& punch, float duration, int vibrato = 10, float elasticity = 1);
-    /// Random offsets of up to `strength`, `vibrato` swings per second, each direction within `randomness` degrees
-    /// of the last, fading out when asked, ending at the start.
+    /// Random offsets of up to `strength`, `vibrato` swings per second, each swing heading back the way the last
+    /// came, turned by up to `randomness` degrees; fading out when asked, ending exactly at the start.
     Tween ShakePosition(Transform& t, float duration, const Vec3& strength, int vibrato = 10, float randomness = 90,
                         bool fadeOut = true);
     Tween ShakeScale(Transform& t, float duration, const Vec3& strength, int vibrato = 10, float randomness = 90,
@@ -157,12 +159,12 @@ public:
     /// target and liveness work.
     Tween To(TweenTarget target, TweenGetter get, TweenSetter set, const Vec4& to, float duration);
     /// A plain float from `from` to `to`, handed to `set` each step.
-    Tween Float(float from, float to, float duration, InplaceFunction<void(float), 32> set,
-                TweenTarget target = {});
+    Tween Float(float from, float to, float duration, InplaceFunction<void(float), 32> set, TweenTarget target = {});
     /// Nothing but time: the completion callback runs after `duration`.
     Tween Delay(float duration, TweenTarget target = {});
 
-    /// Kills every tween with that id (or on that target); with `complete` each first completes. Returns how many.
+    /// Kills every tween with that id (or on that target); with `complete` each first completes. Returns how many
+    /// were killed or completed (one whose target is gone is dropped silently and not counted as completed).
     int Kill(TweenId id, bool complete = false);
     int KillTarget(TweenTarget target, bool complete = false);
     /// Completes every tween with that id (or on that target), running callbacks unless told not to.
@@ -180,10 +182,41 @@ public:
 private:
     friend class Tween;
     struct Record;
-    std::vector<Record> _records;
+    struct Entry
+    {
+        uint32_t slot;
+        uint32_t gen;
+    };
+    // Runs user code (getters, setters, callbacks) with record releases held back until the outermost returns.
+    class Guard;
+
+    Record& Rec(uint32_t slot) const;
+    Record* Find(uint32_t slot, uint32_t gen) const;
+    Tween Make(uint8_t kind, TweenTarget target, float duration);
+    Tween MakeTransform(uint8_t kind, Transform& t, const Vec4& to, float duration);
+    void Grow();
+    void PushLive(Entry e);
+    void CompactLive();
+    void Drop(uint32_t slot);
+    void Release(uint32_t slot);
+    void ReleaseDoomed();
+    bool CompleteSlot(uint32_t slot, bool withCallback);
+    void Start(Record& r);
+    void Step(uint32_t slot, Record& r, float dt);
+    void Write(Record& r, float t);
+    template <class Match> int ForEachMatch(Match match, bool complete, bool withCallbacks);
+
+    // Records live in fixed chunks so that their addresses never move: a setter or callback running from inside a
+    // record may make tweens that grow the pool.
+    std::vector<std::unique_ptr<Record[]>> _chunks;
     std::vector<uint32_t> _free;
-    std::vector<uint32_t> _live;
-    std::vector<uint32_t> _added;
+    std::vector<Entry> _live;
+    std::vector<Entry> _added;
+    std::vector<uint32_t> _doomed;
+    uint32_t _capacity = 0;
+    int _activeCount = 0;
+    int _depth = 0;
+    uint64_t _seed = 0;
     bool _advancing = false;
 };
 

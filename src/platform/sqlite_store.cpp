@@ -82,22 +82,28 @@ protected:
             sqlite3_bind_text64(s, 3, TextOf(value.s), value.s.size(), SQLITE_STATIC, SQLITE_UTF8);
             break;
         }
-        Step(s, fmt::format("cannot save \"{}\"", key));
+        if (const int rc = Step(s); rc != SQLITE_DONE)
+        {
+            ReportWriteError(fmt::format("{}: cannot save \"{}\": {}", File(), key, sqlite3_errstr(rc)));
+        }
     }
 
-    void Erase() override { Step(_erase.get(), "cannot erase the saved progress"); }
+    void Erase() override
+    {
+        if (const int rc = Step(_erase.get()); rc != SQLITE_DONE)
+        {
+            ReportWriteError(fmt::format("{}: cannot erase the saved progress: {}", File(), sqlite3_errstr(rc)));
+        }
+    }
 
 private:
-    void Step(sqlite3_stmt* s, std::string_view what)
+    static int Step(sqlite3_stmt* s)
     {
         const int rc = sqlite3_step(s);
         sqlite3_reset(s);
-        if (rc != SQLITE_DONE)
-        {
-            ReportWriteError(
-                fmt::format("{}: {}: {}", sqlite3_db_filename(_db.get(), "main"), what, sqlite3_errstr(rc)));
-        }
+        return rc;
     }
+    const char* File() const { return sqlite3_db_filename(_db.get(), "main"); }
 
     // Declared first so that it closes last, after its statements are finalized.
     Db _db;
@@ -109,7 +115,8 @@ struct Attempt
 {
     std::unique_ptr<KeyValueStore> store;
     std::string error;
-    // The file's content is at fault (not a database, damaged, foreign schema), rather than a lock or memory.
+    // The file's content is at fault (not a database, damaged, foreign schema), rather than a lock, memory or
+    // write permission.
     bool fileAtFault = false;
     size_t skipped = 0;
     // The first few, for the message: a damaged table may hold thousands.
@@ -121,7 +128,8 @@ Attempt Fail(sqlite3* db, int rc, std::string what = {})
     Attempt a;
     a.error = what.empty() ? std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) : std::move(what);
     const int primary = rc & 0xff;
-    a.fileAtFault = primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_NOMEM;
+    a.fileAtFault =
+        primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_NOMEM && primary != SQLITE_READONLY;
     return a;
 }
 
@@ -156,16 +164,15 @@ int Run(sqlite3* db, const char* sql, std::string* firstText = nullptr)
 int CheckSchema(sqlite3* db, std::string& problem, bool& empty)
 {
     int rc = SQLITE_OK;
-    Statement info = Prepare(db, "SELECT name, lower(type), pk FROM pragma_table_info('progress')", rc);
-    std::map<std::string, std::pair<std::string, int>> columns;
+    Statement info = Prepare(db, "SELECT name, lower(type) = 'text', pk FROM pragma_table_info('progress')", rc);
+    // Column name to its place in the primary key; the key must also be declared TEXT.
+    std::map<std::string, int> columns;
+    bool textKey = false;
     while (rc == SQLITE_OK && (rc = sqlite3_step(info.get())) == SQLITE_ROW)
     {
-        auto text = [&](int c)
-        {
-            const unsigned char* t = sqlite3_column_text(info.get(), c);
-            return std::string(t ? reinterpret_cast<const char*>(t) : "");
-        };
-        columns[text(0)] = {text(1), sqlite3_column_int(info.get(), 2)};
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0));
+        columns[name ? name : ""] = sqlite3_column_int(info.get(), 2);
+        textKey = textKey || (name && std::string_view(name) == "key" && sqlite3_column_int(info.get(), 1));
         rc = SQLITE_OK;
     }
     if (rc != SQLITE_DONE)
@@ -186,10 +193,7 @@ int CheckSchema(sqlite3* db, std::string& problem, bool& empty)
         }
         return SQLITE_OK;
     }
-    const auto key = columns.find("key");
-    if (columns.size() != 3 || key == columns.end() || key->second != std::pair<std::string, int>{"text", 1} ||
-        !columns.count("kind") || columns["kind"].second != 0 || !columns.count("value") ||
-        columns["value"].second != 0)
+    if (!textKey || columns != std::map<std::string, int>{{"key", 1}, {"kind", 0}, {"value", 0}})
     {
         problem = "its progress table has other columns than key, kind and value";
     }
@@ -246,6 +250,11 @@ Attempt TryOpen(const std::string& file)
     if (rc != SQLITE_OK)
     {
         return Fail(raw, rc);
+    }
+    // A file we may not write to opens read-only without a word; every save would then fail.
+    if (sqlite3_db_readonly(raw, "main") == 1)
+    {
+        return Fail(raw, SQLITE_READONLY, "the file cannot be written");
     }
     // Only a second copy of the game would hold the write lock; wait a moment for it rather than fail a save.
     sqlite3_busy_timeout(raw, 1000);
@@ -316,15 +325,21 @@ Attempt TryOpen(const std::string& file)
     return a;
 }
 
-// An empty file is a valid empty database; anything else starts with SQLite's magic text.
-bool HasDatabaseHeader(const std::string& file)
+// Why the file is plainly no database, or empty if it may be one: an empty file is a valid empty database, and
+// anything else starts with SQLite's magic text.
+std::string HeaderProblem(const std::string& file)
 {
     static constexpr char kMagic[16] = "SQLite format 3";
     char head[sizeof kMagic] = {};
     std::ifstream in(file, std::ios::binary);
+    if (!in.is_open())
+    {
+        return "it cannot be read";
+    }
     in.read(head, sizeof head);
     const auto got = static_cast<size_t>(in.gcount());
-    return in.is_open() && (got == 0 || (got == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0));
+    return got == 0 || (got == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0) ? ""
+                                                                                           : "it is not a database";
 }
 
 bool Exists(const std::string& p)
@@ -403,9 +418,8 @@ StoreOpenResult OpenSqliteStore(const std::string& path)
     // Bytes that are no database at all are moved aside before SQLite opens them: closing such a file would
     // delete a journal beside it, and with it what is left to inspect.
     Attempt opened;
-    if (fs::exists(status) && !HasDatabaseHeader(file.string()))
+    if (fs::exists(status) && !(opened.error = HeaderProblem(file.string())).empty())
     {
-        opened.error = "it is not a database";
         opened.fileAtFault = true;
     }
     else

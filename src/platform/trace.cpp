@@ -2,6 +2,7 @@
 
 #include "platform/store.h"
 
+#include <cmath>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -134,11 +135,12 @@ void Trace::HapticPreset(std::string_view preset)
 
 void Trace::HapticPulse(float amplitude, float frequency, float duration)
 {
+    // Shortest text that reads back as the same float: 0.1f is written 0.1, not 0.10000000149011612.
+    const auto number = [](float v) { return std::isfinite(v) ? fmt::format("{}", v) : std::string("null"); };
     if (_file)
     {
-        WriteLine("haptic", fmt::format("\"amplitude\":{},\"frequency\":{},\"duration\":{}",
-                                        nlohmann::json(amplitude).dump(), nlohmann::json(frequency).dump(),
-                                        nlohmann::json(duration).dump()));
+        WriteLine("haptic", fmt::format("\"amplitude\":{},\"frequency\":{},\"duration\":{}", number(amplitude),
+                                        number(frequency), number(duration)));
     }
 }
 

@@ -159,6 +159,9 @@ struct ComponentType
     std::function<bool(const Component&)> isType;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    /// Optional check run by the file loader after a component's fields are read; it reports bad values with
+    /// LoadContext::Fail (which names the file and object) and may put a sound value in their place.
+    std::function<void(Component&, LoadContext&)> validate;
 
     const FieldInfo* FindField(std::string_view field) const;
     const OpInfo* FindOp(std::string_view op) const;
@@ -208,6 +211,13 @@ public:
         return *this;
     }
 
+    /// A check of the fields as a whole, run once they are read from a file (see ComponentType::validate).
+    TypeBuilder& Validate(std::function<void(T&, LoadContext&)> check)
+    {
+        _type.validate = [check = std::move(check)](Component& c, LoadContext& ctx) { check(static_cast<T&>(c), ctx); };
+        return *this;
+    }
+
     /// An operation that UI and animation events may call by name.
     TypeBuilder& Op(std::string name, void (T::*fn)())
     {
@@ -245,6 +255,7 @@ template <class T> TypeBuilder<T> Registry::Register(std::string name)
     ComponentType& t = Slot(std::move(name));
     t.fields.clear();
     t.ops.clear();
+    t.validate = nullptr;
     t.make = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     t.hooks = HookMaskOf<T>();
     t.cloner = &CloneComponentOf<T>;

@@ -297,6 +297,11 @@ public:
             }
             f->read(*c, SceneValue(&*it), _ctx);
         }
+        if (type->validate)
+        {
+            _ctx.field = typeName;
+            type->validate(*c, _ctx);
+        }
         _ctx.field.clear();
     }
 

@@ -1,0 +1,491 @@
+#include "platform/character_controller.h"
+#include "platform/collision_register.h"
+#include "platform/collision_world.h"
+#include "platform/registry.h"
+#include "platform/scene.h"
+#include "platform/world.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace platform;
+
+namespace
+{
+
+using Log = std::vector<std::string>;
+
+/// Records every trigger report as "Self:kind:Other" in one shared log; `onEnter` lets a test act from inside
+/// the callback.
+class ContactSpy : public Component
+{
+public:
+    static inline Log* log = nullptr;
+    std::function<void(Collider&)> onEnter;
+
+    void OnTriggerEntered(Collider& other) override
+    {
+        Note("entered", other);
+        if (onEnter)
+        {
+            onEnter(other);
+        }
+    }
+    void OnTriggerStayed(Collider& other) override { Note("stayed", other); }
+    void OnTriggerLeft(Collider& other) override { Note("left", other); }
+
+private:
+    void Note(const char* kind, Collider& other)
+    {
+        if (log)
+        {
+            log->push_back(Object().Name() + ":" + kind + ":" + other.Object().Name());
+        }
+    }
+};
+
+class CollisionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ContactSpy::log = &log; }
+    void TearDown() override { ContactSpy::log = nullptr; }
+
+    /// One physics step (frames of exactly the fixed step run one each).
+    void StepPhysics(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            world.Step(world.Clock().fixedDeltaTime);
+        }
+    }
+    Log Take()
+    {
+        Log out;
+        out.swap(log);
+        return out;
+    }
+
+    GameObject& Make(const std::string& name, const Vec3& at, int layer = 0)
+    {
+        GameObject& o = world.CreateObject(name);
+        o.Xform().SetPosition(at);
+        o.SetLayer(layer);
+        o.AddComponent<ContactSpy>();
+        return o;
+    }
+    BoxCollider& Box(const std::string& name, const Vec3& at, const Vec3& size, bool trigger = false, int layer = 0)
+    {
+        auto& b = Make(name, at, layer).AddComponent<BoxCollider>();
+        b.size = size;
+        b.isTrigger = trigger;
+        return b;
+    }
+    SphereCollider& Ball(const std::string& name, const Vec3& at, float radius, bool trigger = false, int layer = 0)
+    {
+        auto& s = Make(name, at, layer).AddComponent<SphereCollider>();
+        s.radius = radius;
+        s.isTrigger = trigger;
+        return s;
+    }
+    CollisionWorld& Physics()
+    {
+        CollisionWorld& w = CollisionWorld::Of(world);
+        w.SyncTransforms();
+        return w;
+    }
+
+    World world;
+    Log log;
+};
+
+// Contacts
+
+TEST_F(CollisionTest, MovingBodyEntersStaysAndLeavesATrigger)
+{
+    Box("Zone", Vec3(0), Vec3(2), true);
+    SphereCollider& ball = Ball("Ball", Vec3(-3, 0, 0), 0.5f);
+    ball.Object().AddComponent<RigidBody>().velocity = Vec3(10, 0, 0);
+
+    // 0.2 units a step: the ball's front reaches the zone's face (x = -1) at step 8 (x = -1.4), its back leaves
+    // the far face (x = 1) at step 23 (x = 1.6).
+    Log expected;
+    for (int step = 1; step <= 26; ++step)
+    {
+        if (step == 8)
+        {
+            expected.insert(expected.end(), {"Zone:entered:Ball", "Ball:entered:Zone"});
+        }
+        else if (step > 8 && step < 23)
+        {
+            expected.insert(expected.end(), {"Zone:stayed:Ball", "Ball:stayed:Zone"});
+        }
+        else if (step == 23)
+        {
+            expected.insert(expected.end(), {"Zone:left:Ball", "Ball:left:Zone"});
+        }
+    }
+    StepPhysics(26);
+    EXPECT_EQ(Take(), expected);
+    EXPECT_NEAR(ball.Xform().Position().x, -3 + 26 * 0.2f, 1e-4f);
+}
+
+TEST_F(CollisionTest, OnlyPairsWithAMoverAndATriggerReport)
+{
+    struct Case
+    {
+        const char* why;
+        bool aTrigger, aBody, aKinematic, aController, bTrigger, bBody;
+        int aLayer, bLayer;
+        bool reports;
+    };
+    const Case cases[] = {
+        {"two static colliders, one a trigger: nothing moves them, no contact", false, false, false, false, true, false,
+         0, 0, false},
+        {"body against a static trigger", false, true, false, false, true, false, 0, 0, true},
+        {"kinematic bodies count as movers too", false, true, true, false, true, false, 0, 0, true},
+        {"trigger on a body against a static solid", true, true, false, false, false, false, 0, 0, true},
+        {"two solids are a collision, not a trigger contact", false, true, false, false, false, true, 0, 0, false},
+        {"a character controller is a mover", false, false, false, true, true, false, 0, 0, true},
+        {"layers set not to meet never report", false, true, false, false, true, false, 3, 4, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        World local;
+        CollisionWorld::Of(local).SetLayerCollision(3, 4, false);
+        ContactSpy::log = &log;
+        GameObject& a = local.CreateObject("A");
+        a.SetLayer(c.aLayer);
+        a.AddComponent<ContactSpy>();
+        if (c.aController)
+        {
+            a.AddComponent<CharacterController>();
+        }
+        else
+        {
+            a.AddComponent<SphereCollider>().isTrigger = c.aTrigger;
+        }
+        if (c.aBody)
+        {
+            a.AddComponent<RigidBody>().isKinematic = c.aKinematic;
+        }
+        GameObject& b = local.CreateObject("B");
+        b.SetLayer(c.bLayer);
+        b.Xform().SetPosition(Vec3(0.5f, 0, 0));
+        b.AddComponent<ContactSpy>();
+        b.AddComponent<BoxCollider>().isTrigger = c.bTrigger;
+        if (c.bBody)
+        {
+            b.AddComponent<RigidBody>();
+        }
+        local.Step(local.Clock().fixedDeltaTime);
+        EXPECT_EQ(Take(), (c.reports ? Log{"A:entered:B", "B:entered:A"} : Log{}));
+    }
+}
+
+TEST_F(CollisionTest, DisablingEndsContactsSilentlyAndEnablingReportsAFreshEnter)
+{
+    Box("Zone", Vec3(0), Vec3(2), true);
+    SphereCollider& ball = Ball("Ball", Vec3(0), 0.5f);
+    ball.Object().AddComponent<RigidBody>();
+    StepPhysics(2);
+    EXPECT_EQ(Take(), (Log{"Zone:entered:Ball", "Ball:entered:Zone", "Zone:stayed:Ball", "Ball:stayed:Zone"}));
+
+    struct Toggle
+    {
+        const char* why;
+        std::function<void(bool)> set;
+    };
+    const Toggle toggles[] = {
+        {"the collider's own flag", [&](bool on) { ball.SetEnabled(on); }},
+        {"the object's active flag", [&](bool on) { ball.Object().SetActive(on); }},
+    };
+    for (const Toggle& t : toggles)
+    {
+        SCOPED_TRACE(t.why);
+        t.set(false);
+        StepPhysics(2);
+        EXPECT_EQ(Take(), Log{});
+        EXPECT_EQ(Physics().ContactCount(), 0u);
+        t.set(true);
+        StepPhysics(1);
+        EXPECT_EQ(Take(), (Log{"Zone:entered:Ball", "Ball:entered:Zone"}));
+    }
+
+    // Off and on again between two steps is a new registration too: no leave, a fresh enter.
+    ball.SetEnabled(false);
+    ball.SetEnabled(true);
+    StepPhysics(1);
+    EXPECT_EQ(Take(), (Log{"Zone:entered:Ball", "Ball:entered:Zone"}));
+}
+
+TEST_F(CollisionTest, DestroyedPartnerEndsTheContactWithoutLeaving)
+{
+    Box("Zone", Vec3(0), Vec3(2), true);
+    SphereCollider& ball = Ball("Ball", Vec3(0), 0.5f);
+    ball.Object().AddComponent<RigidBody>();
+    StepPhysics(1);
+    Take();
+    world.Destroy(ball.Object());
+    StepPhysics(3);
+    EXPECT_EQ(Take(), Log{});
+    EXPECT_EQ(Physics().ColliderCount(), 1u);
+}
+
+TEST_F(CollisionTest, ReportsGoOnlyToEnabledComponents)
+{
+    Box("Zone", Vec3(0), Vec3(2), true);
+    SphereCollider& ball = Ball("Ball", Vec3(0), 0.5f);
+    ball.Object().AddComponent<RigidBody>();
+    ball.Object().AddComponent<ContactSpy>().SetEnabled(false);
+    StepPhysics(1);
+    EXPECT_EQ(Take(), (Log{"Zone:entered:Ball", "Ball:entered:Zone"}));
+}
+
+TEST_F(CollisionTest, CallbacksMayChangeTheWorldMidDispatch)
+{
+    // The player meets two zones in the same step. Entering the first switches the player's controller off (as a
+    // dome door does), moves and destroys the second zone and adds a new one: the second zone's pending reports
+    // are dropped, the new zone reports nothing yet, and nothing reads freed memory.
+    GameObject& player = Make("Player", Vec3(0));
+    CharacterController& controller = player.AddComponent<CharacterController>();
+    Box("Door", Vec3(0.5f, 0, 0), Vec3(1), true);
+    BoxCollider& gate = Box("Gate", Vec3(-0.5f, 0, 0), Vec3(1), true);
+    bool fired = false;
+    // Slots: Player 0, Door 1, Gate 2; pairs are reported in slot order, so Player–Door comes first.
+    player.GetComponent<ContactSpy>()->onEnter = [&](Collider&)
+    {
+        if (fired)
+        {
+            return;
+        }
+        fired = true;
+        controller.SetEnabled(false);
+        gate.Xform().SetPosition(Vec3(50, 0, 0));
+        world.Destroy(gate.Object());
+        GameObject& late = world.CreateObject("Late");
+        late.AddComponent<ContactSpy>();
+        late.AddComponent<BoxCollider>().isTrigger = true;
+    };
+    StepPhysics(1);
+    EXPECT_EQ(Take(), (Log{"Player:entered:Door"}));
+
+    // The gate is gone; the late zone (which took the controller's old slot) and the door are met afresh.
+    controller.SetEnabled(true);
+    StepPhysics(1);
+    EXPECT_EQ(Take(),
+              (Log{"Late:entered:Player", "Player:entered:Late", "Door:entered:Player", "Player:entered:Door"}));
+}
+
+// Queries
+
+TEST_F(CollisionTest, OverlapSphereHonoursMasksTriggersAndAStableOrder)
+{
+    Ball("Near", Vec3(1, 0, 0), 0.5f, false, 8);
+    Box("Crate", Vec3(0, 0, 2), Vec3(1), false, 9);
+    Ball("Zone", Vec3(0, 1, 0), 0.5f, true, 8);
+    Ball("Far", Vec3(10, 0, 0), 0.5f, false, 8);
+    CharacterController& cc = Make("Walker", Vec3(-1.5f, 0, 0), 8).AddComponent<CharacterController>();
+    cc.radius = 0.5f;
+
+    std::vector<Collider*> out;
+    auto names = [&]
+    {
+        std::vector<std::string> n;
+        for (Collider* c : out)
+        {
+            n.push_back(c->Object().Name());
+        }
+        return n;
+    };
+    struct Case
+    {
+        const char* why;
+        uint32_t mask;
+        QueryTriggers triggers;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {"every layer, triggers left out by default", kAllLayers, QueryTriggers::Ignore, {"Near", "Crate", "Walker"}},
+        {"triggers when asked", kAllLayers, QueryTriggers::Collide, {"Near", "Crate", "Zone", "Walker"}},
+        {"one layer only", 1u << 9, QueryTriggers::Collide, {"Crate"}},
+        {"a layer nothing is on", 1u << 2, QueryTriggers::Collide, {}},
+        {"the empty mask finds nothing", 0, QueryTriggers::Collide, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        // Radius 1.5 reaches the crate's near face (z = 1.5) and the walker's capsule (x = -1) but not Far.
+        EXPECT_EQ(Physics().OverlapSphere(Vec3(0), 1.5f, c.mask, out, c.triggers), c.found.size());
+        EXPECT_EQ(names(), c.found);
+        EXPECT_EQ(Physics().CheckSphere(Vec3(0), 1.5f, c.mask, c.triggers), !c.found.empty());
+    }
+
+    // The caller's list is cleared, never shrunk, so a per-frame query reuses its storage.
+    out.reserve(64);
+    Physics().OverlapSphere(Vec3(100), 1, kAllLayers, out);
+    EXPECT_TRUE(out.empty());
+    EXPECT_GE(out.capacity(), 64u);
+    EXPECT_EQ(Physics().OverlapSphere(Vec3(0), -1, kAllLayers, out), 0u);
+}
+
+TEST_F(CollisionTest, QueriesFollowMovesAndShapeEditsAfterTheStep)
+{
+    SphereCollider& s = Ball("Ball", Vec3(0), 0.5f);
+    CollisionWorld& w = CollisionWorld::Of(world);
+    EXPECT_TRUE(w.CheckSphere(Vec3(0), 0.1f, kAllLayers));
+    s.Xform().SetPosition(Vec3(5, 0, 0));
+    s.radius = 2;
+    // Until the next step the world still sees the old pose, as documented.
+    EXPECT_TRUE(w.CheckSphere(Vec3(0), 0.1f, kAllLayers));
+    StepPhysics(1);
+    EXPECT_FALSE(w.CheckSphere(Vec3(0), 0.1f, kAllLayers));
+    EXPECT_TRUE(w.CheckSphere(Vec3(3.2f, 0, 0), 0.1f, kAllLayers));
+
+    // A parent's move and scale carry the child's collider along.
+    GameObject& parent = world.CreateObject("Parent");
+    GameObject& child = world.CreateObject("Child", &parent);
+    child.Xform().SetLocalPosition(Vec3(1, 0, 0));
+    child.AddComponent<BoxCollider>().size = Vec3(1);
+    parent.Xform().SetPosition(Vec3(0, 0, 20));
+    parent.Xform().SetLocalScale(Vec3(4));
+    StepPhysics(1);
+    // Child centre at (4, 0, 20), half size 2.
+    EXPECT_TRUE(w.CheckSphere(Vec3(5.9f, 0, 20), 0.0f, kAllLayers));
+    EXPECT_FALSE(w.CheckSphere(Vec3(6.1f, 0, 20), 0.0f, kAllLayers));
+}
+
+TEST_F(CollisionTest, RaycastReturnsTheNearestHitOnTheMask)
+{
+    Box("Wall", Vec3(0, 0, 10), Vec3(4, 4, 1), false, 3);
+    Ball("Rock", Vec3(0, 0, 5), 1, false, 4);
+    Ball("Mist", Vec3(0, 0, 2), 0.5f, true, 4);
+    Box("Self", Vec3(0), Vec3(1), false, 4);
+
+    struct Case
+    {
+        const char* why;
+        Vec3 origin, dir;
+        float maxDistance;
+        uint32_t mask;
+        QueryTriggers triggers;
+        const char* hit; // null: no hit
+        float distance;
+        Vec3 normal;
+    };
+    const Case cases[] = {
+        {"the rock is nearer than the wall; the ray starts inside Self, which it ignores", Vec3(0), Vec3(0, 0, 1), 100,
+         kAllLayers, QueryTriggers::Ignore, "Rock", 4, Vec3(0, 0, -1)},
+        {"a trigger is hit only when asked", Vec3(0), Vec3(0, 0, 1), 100, kAllLayers, QueryTriggers::Collide, "Mist",
+         1.5f, Vec3(0, 0, -1)},
+        {"masked to the wall's layer the rock is looked through", Vec3(0), Vec3(0, 0, 3), 100, 1u << 3,
+         QueryTriggers::Ignore, "Wall", 9.5f, Vec3(0, 0, -1)},
+        {"too short to reach", Vec3(0), Vec3(0, 0, 1), 3.9f, kAllLayers, QueryTriggers::Ignore, nullptr, 0, Vec3(0)},
+        {"the empty mask hits nothing", Vec3(0), Vec3(0, 0, 1), 100, 0, QueryTriggers::Collide, nullptr, 0, Vec3(0)},
+        {"from the far side the wall's back face", Vec3(1, 1, 30), Vec3(0, 0, -1), 100, 1u << 3, QueryTriggers::Ignore,
+         "Wall", 19.5f, Vec3(0, 0, 1)},
+        {"a zero direction hits nothing", Vec3(0), Vec3(0), 100, kAllLayers, QueryTriggers::Ignore, nullptr, 0,
+         Vec3(0)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        RaycastHit hit;
+        const bool any = Physics().Raycast(c.origin, c.dir, c.maxDistance, c.mask, hit, c.triggers);
+        ASSERT_EQ(any, c.hit != nullptr);
+        if (c.hit)
+        {
+            EXPECT_EQ(hit.collider->Object().Name(), c.hit);
+            EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+            EXPECT_NEAR(glm::length(hit.point - (c.origin + glm::normalize(c.dir) * c.distance)), 0, 1e-4f);
+            EXPECT_NEAR(glm::length(hit.normal - c.normal), 0, 1e-4f);
+        }
+    }
+
+    RaycastHit hit;
+    EXPECT_FALSE(Physics().Linecast(Vec3(0, 0, 0.6f), Vec3(0, 0, 3.9f), kAllLayers, hit));
+    ASSERT_TRUE(Physics().Linecast(Vec3(0, 0, 0.6f), Vec3(0, 0, 4.1f), kAllLayers, hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "Rock");
+    EXPECT_FALSE(Physics().Linecast(Vec3(0, 0, 0.6f), Vec3(0, 0, 0.6f), kAllLayers, hit));
+}
+
+TEST_F(CollisionTest, LongRaysCrossManyCellsAndStopAtTheWorldsEdge)
+{
+    CollisionWorld& w = CollisionWorld::Of(world);
+    w.SetCellSize(2);
+    for (int i = 0; i < 20; ++i)
+    {
+        Ball("Post" + std::to_string(i), Vec3(float(i) * 7.0f, 0, float(i) * 3.0f), 0.5f);
+    }
+    Box("Ground", Vec3(0, -1, 0), Vec3(1000, 0.2f, 1000));
+    RaycastHit hit;
+    // Diagonal through the posts' cells, from beyond the last one: the ray meets Post19 first.
+    ASSERT_TRUE(Physics().Raycast(Vec3(140, 0, 60), Vec3(-7, 0, -3), 1e9f, kAllLayers, hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "Post19");
+    // An endless ray that misses everything ends at the grid's edge instead of walking for ever.
+    EXPECT_FALSE(
+        Physics().Raycast(Vec3(0, 5, 0), Vec3(1, 0, 0.001f), std::numeric_limits<float>::infinity(), kAllLayers));
+    // The ground is too big for the cells and lives on the list every query visits.
+    ASSERT_TRUE(Physics().Raycast(Vec3(300, 10, 300), Vec3(0, -1, 0), 100, kAllLayers, hit));
+    EXPECT_EQ(hit.collider->Object().Name(), "Ground");
+    EXPECT_NEAR(hit.distance, 10.9f, 1e-4f);
+}
+
+// Scene files
+
+TEST_F(CollisionTest, SceneFilesDeclareCollidersAndRejectBadSizes)
+{
+    RegisterPhysicsComponents();
+    SceneFiles files("");
+    const char* good = R"({"objects": [
+        {"name": "Rock", "position": [0, 0, 5], "layer": 3,
+         "components": [{"type": "CapsuleCollider", "radius": 1, "height": 4, "axis": "X", "isTrigger": false}]},
+        {"name": "Bullet", "components": [{"type": "BoxCollider", "size": [0.2, 0.2, 0.6], "isTrigger": true},
+                                          {"type": "RigidBody", "velocity": [0, 0, 5], "isKinematic": false}]},
+        {"name": "Hero", "components": [{"type": "CharacterController", "radius": 0.4, "height": 1.8,
+                                         "skinWidth": 0.01, "center": [0, 0.9, 0]}]}]})";
+    ASSERT_TRUE(files.BuildText(world, good, "good.json")) << ::testing::PrintToString(files.Errors());
+    CollisionWorld& w = CollisionWorld::Of(world);
+    EXPECT_EQ(w.ColliderCount(), 3u);
+    RaycastHit hit;
+    // The capsule lies along X: 4 long, so it reaches x = 1.9 at the ray's height.
+    ASSERT_TRUE(w.Raycast(Vec3(1.9f, 0, 0), Vec3(0, 0, 1), 10, 1u << 3, hit));
+    EXPECT_NEAR(hit.distance, 5 - std::sqrt(1 - 0.9f * 0.9f), 1e-3f);
+
+    struct Case
+    {
+        const char* why;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"zero box size",
+         R"({"objects": [{"name": "Crate", "components": [{"type": "BoxCollider", "size": [1, 0, 1]}]}]})",
+         "bad.json: object 'Crate', field 'BoxCollider': size must be greater than zero on every axis, found [1, 0, "
+         "1]"},
+        {"negative radius",
+         R"({"objects": [{"name": "Orb", "components": [{"type": "SphereCollider", "radius": -2}]}]})",
+         "bad.json: object 'Orb', field 'SphereCollider': radius must be greater than zero, found -2"},
+        {"zero capsule radius under a parent",
+         R"({"objects": [{"name": "Ore", "children": [{"name": "Deposit", "components": [{"type": "CapsuleCollider", "radius": 0}]}]}]})",
+         "bad.json: object 'Ore/Deposit', field 'CapsuleCollider': radius must be greater than zero, found 0"},
+        {"negative controller height",
+         R"({"objects": [{"name": "Hero", "components": [{"type": "CharacterController", "height": -1}]}]})",
+         "bad.json: object 'Hero', field 'CharacterController': height must not be negative, found -1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        World local;
+        EXPECT_FALSE(files.BuildText(local, c.text, "bad.json"));
+        ASSERT_EQ(files.Errors().size(), 1u);
+        EXPECT_EQ(files.Errors()[0], c.message);
+        // The bad value is replaced by a sound one and the collider still loads.
+        EXPECT_EQ(CollisionWorld::Of(local).ColliderCount(), 1u);
+        EXPECT_TRUE(CollisionWorld::Of(local).CheckSphere(Vec3(0), 0.1f, kAllLayers));
+    }
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/math.h"
+#include "platform/mesh_renderer.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform
+{
+
+struct MeshVertex
+{
+    Vec3 position;
+    Vec3 normal;
+    Vec2 uv;
+};
+
+/// Triangles of a built-in mesh. Each triangle (a, b, c) has cross(b − a, c − a) along its outward normal, so in
+/// the left-handed view its front faces wind clockwise on screen.
+struct MeshGeometry
+{
+    std::vector<MeshVertex> vertices;
+    std::vector<uint16_t> indices;
+    /// Radius of a sphere about the origin holding every vertex (for culling).
+    float radius = 0;
+};
+
+/// Builds the geometry of `kind` (empty for None). Pure: the same kind always gives the same vertices.
+MeshGeometry BuildMesh(MeshKind kind);
+
+} // namespace platform

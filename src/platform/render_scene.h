@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/camera.h"
+#include "platform/handle.h"
+#include "platform/light.h"
+#include "platform/line_renderer.h"
+#include "platform/mesh_renderer.h"
+#include "platform/world.h"
+
+#include <vector>
+
+namespace platform
+{
+
+/// What there is to draw in a world: the enabled renderers, lights and cameras on active objects, kept up to date
+/// by their enable and disable hooks, and the camera work done after each frame's logic. It needs no GL, so
+/// headless runs and tests move cameras exactly as a windowed run does.
+class RenderScene final : public Service
+{
+public:
+    /// The render scene of `world`, made on first use.
+    static RenderScene& Of(World& world);
+
+    /// Lists in the order the components were enabled (holes filled from the back); entries may be stale
+    /// handles only between a free and the next hook, so resolve each one.
+    const std::vector<Handle<MeshRenderer>>& MeshRenderers() const { return _meshes; }
+    const std::vector<Handle<LineRenderer>>& LineRenderers() const { return _lines; }
+    const std::vector<Handle<Light>>& Lights() const { return _lights; }
+    const std::vector<Handle<Camera>>& Cameras() const { return _cameras; }
+    const std::vector<Handle<VirtualCamera>>& VirtualCameras() const { return _virtualCameras; }
+
+    /// The first enabled camera, or null.
+    Camera* MainCamera() const;
+
+    /// Moves the virtual cameras after their targets and the main camera after the live one.
+    void OnLateFrame(float dt) override;
+
+private:
+    friend class MeshRenderer;
+    friend class LineRenderer;
+    friend class Light;
+    friend class Camera;
+    friend class VirtualCamera;
+
+    template <class T> static void Add(std::vector<Handle<T>>& list, T& item);
+    template <class T> static void Remove(std::vector<Handle<T>>& list, T& item);
+
+    std::vector<Handle<MeshRenderer>> _meshes;
+    std::vector<Handle<LineRenderer>> _lines;
+    std::vector<Handle<Light>> _lights;
+    std::vector<Handle<Camera>> _cameras;
+    std::vector<Handle<VirtualCamera>> _virtualCameras;
+};
+
+} // namespace platform

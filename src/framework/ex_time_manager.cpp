@@ -1,0 +1,35 @@
+#include "framework/ex_time_manager.h"
+
+#include "platform/object.h"
+#include "platform/world.h"
+
+namespace game
+{
+
+void EX_TimeManager::OnCreated()
+{
+    _instance = Self<EX_TimeManager>();
+    GetWorld().Clock().targetFrameRate = kTargetFrameRate;
+}
+
+platform::Tween TimedWait(float seconds, platform::Callback action, platform::TweenId id)
+{
+    platform::World& world = platform::World::Current();
+    platform::Tween t;
+    if (EX_TimeManager* tm = EX_TimeManager::Instance())
+    {
+        t = world.Tweens().MoveX(tm->Xform(), 0, seconds);
+    }
+    else
+    {
+        t = world.Tweens().Delay(seconds);
+    }
+    if (!id.IsNone())
+    {
+        t.SetId(id);
+    }
+    t.OnComplete(std::move(action));
+    return t;
+}
+
+} // namespace game

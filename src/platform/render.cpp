@@ -2,6 +2,7 @@
 
 #include "platform/camera.h"
 #include "platform/object.h"
+#include "platform/particles.h"
 #include "platform/render_internal.h"
 #include "platform/render_meshes.h"
 #include "platform/render_scene.h"
@@ -179,7 +180,7 @@ const FrameStats& Renderer::Render(World& world, const DrawList* overlay)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (camera)
     {
-        im.DrawScene(*scene, *camera);
+        im.DrawScene(world, *scene, *camera);
         _stats.instances = static_cast<int>(im.batcher.Instances().size());
         _stats.culled = im.batcher.Culled();
     }
@@ -191,7 +192,7 @@ const FrameStats& Renderer::Render(World& world, const DrawList* overlay)
     return _stats;
 }
 
-void Renderer::Impl::DrawScene(const RenderScene& scene, const Camera& camera)
+void Renderer::Impl::DrawScene(const World& world, const RenderScene& scene, const Camera& camera)
 {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const Mat4 viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
@@ -275,7 +276,7 @@ void Renderer::Impl::DrawScene(const RenderScene& scene, const Camera& camera)
     glBindVertexArray(0);
     glFrontFace(GL_CW);
 
-    DrawEffects(scene, viewProj, eye, camera.Xform().Rotation());
+    DrawEffects(world, scene, viewProj, eye, camera.Xform().Rotation());
     glDepthMask(GL_TRUE);
 }
 

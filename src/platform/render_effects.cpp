@@ -1,4 +1,5 @@
 #include "platform/object.h"
+#include "platform/particles.h"
 #include "platform/render_internal.h"
 #include "platform/render_scene.h"
 
@@ -44,18 +45,19 @@ bool Renderer::Impl::InitEffects(std::string& error)
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                          reinterpret_cast<const void*>(offsetof(ParticleInstance, positionSize)));
+    // Position and size arrive as one vec4.
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<const void*>(offsetof(ParticleVertex, position)));
     glVertexAttribDivisor(1, 1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
-                          reinterpret_cast<const void*>(offsetof(ParticleInstance, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                          reinterpret_cast<const void*>(offsetof(ParticleVertex, color)));
     glVertexAttribDivisor(2, 1);
     glBindVertexArray(0);
     return true;
 }
 
-void Renderer::Impl::DrawEffects(const RenderScene& scene, const Mat4& viewProj, const Vec3& eye,
+void Renderer::Impl::DrawEffects(const World& world, const RenderScene& scene, const Mat4& viewProj, const Vec3& eye,
                                  const Quat& cameraRotation)
 {
     // Beams: each segment a ribbon turned about its own axis to face the eye.
@@ -97,7 +99,28 @@ void Renderer::Impl::DrawEffects(const RenderScene& scene, const Mat4& viewProj,
         ++drawCalls;
     }
 
+    // Particles: the blended systems' then the additive ones', each group one instanced draw.
     particles.clear();
+    size_t additiveFrom = 0;
+    if (const ParticleSystems* systems = world.GetService<ParticleSystems>())
+    {
+        for (bool additive : {false, true})
+        {
+            if (additive)
+            {
+                additiveFrom = particles.size();
+            }
+            systems->ForEach(
+                [&](const ParticleSystem& p)
+                {
+                    if (p.additive == additive)
+                    {
+                        const auto v = p.Vertices();
+                        particles.insert(particles.end(), v.begin(), v.end());
+                    }
+                });
+        }
+    }
     if (!particles.empty())
     {
         const Vec3 right = cameraRotation * kRight;
@@ -108,9 +131,29 @@ void Renderer::Impl::DrawEffects(const RenderScene& scene, const Mat4& viewProj,
         glUniform3fv(uCameraUp, 1, &up.x);
         glBindVertexArray(particleVao);
         StreamUpload(GL_ARRAY_BUFFER, particleVbo, particleCapacity, particles.data(),
-                     particles.size() * sizeof(ParticleInstance));
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particles.size()));
-        ++drawCalls;
+                     particles.size() * sizeof(ParticleVertex));
+        if (additiveFrom > 0)
+        {
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(additiveFrom));
+            ++drawCalls;
+        }
+        if (particles.size() > additiveFrom)
+        {
+            // Additive light: the colour scaled by its alpha is added to what is behind.
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            const GLuint base = static_cast<GLuint>(additiveFrom);
+            glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                                  reinterpret_cast<const void*>(base * sizeof(ParticleVertex)));
+            glVertexAttribPointer(
+                2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                reinterpret_cast<const void*>(base * sizeof(ParticleVertex) + offsetof(ParticleVertex, color)));
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(particles.size() - additiveFrom));
+            ++drawCalls;
+            glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex), nullptr);
+            glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleVertex),
+                                  reinterpret_cast<const void*>(offsetof(ParticleVertex, color)));
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        }
     }
     glBindVertexArray(0);
 }

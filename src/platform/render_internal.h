@@ -4,6 +4,7 @@
 // header leaks out of the .cpp files.
 
 #include "platform/draw_list.h"
+#include "platform/particles.h"
 #include "platform/render.h"
 #include "platform/render_batch.h"
 
@@ -18,6 +19,7 @@ namespace platform
 
 class Camera;
 class RenderScene;
+class World;
 
 namespace render_detail
 {
@@ -50,11 +52,9 @@ struct LineVertex
     Color color;
 };
 
-struct ParticleInstance
-{
-    Vec4 positionSize;
-    Color color;
-};
+// The particle shader reads position and size as one vec4, then the colour.
+static_assert(offsetof(ParticleVertex, size) == offsetof(ParticleVertex, position) + sizeof(Vec3) &&
+              offsetof(ParticleVertex, color) == offsetof(ParticleVertex, position) + sizeof(Vec4));
 
 struct CachedImage
 {
@@ -93,7 +93,7 @@ struct Renderer::Impl
     int uParticleViewProj = -1, uCameraRight = -1, uCameraUp = -1;
     uint32_t particleVao = 0, particleCornerVbo = 0, particleVbo = 0;
     size_t particleCapacity = 0;
-    std::vector<render_detail::ParticleInstance> particles;
+    std::vector<ParticleVertex> particles;
 
     uint32_t overlayProgram = 0;
     int uScreen = -1;
@@ -107,9 +107,10 @@ struct Renderer::Impl
     bool InitOverlay(std::string& error);
     void Release();
 
-    void DrawScene(const RenderScene& scene, const Camera& camera);
+    void DrawScene(const World& world, const RenderScene& scene, const Camera& camera);
     /// Beams and particles, after the transparent meshes; depth-tested, not depth-written.
-    void DrawEffects(const RenderScene& scene, const Mat4& viewProj, const Vec3& eye, const Quat& cameraRotation);
+    void DrawEffects(const World& world, const RenderScene& scene, const Mat4& viewProj, const Vec3& eye,
+                     const Quat& cameraRotation);
     void DrawOverlay(const DrawList& list);
 };
 

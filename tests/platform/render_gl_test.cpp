@@ -8,6 +8,7 @@
 #include "platform/line_renderer.h"
 #include "platform/mesh_renderer.h"
 #include "platform/object.h"
+#include "platform/particles.h"
 #include "platform/render.h"
 #include "platform/window.h"
 #include "platform/world.h"
@@ -237,6 +238,34 @@ TEST_F(RenderGl, LinesDrawAsRibbonsFacingTheCamera)
     ExpectColour(At(cam.WorldToScreen(Vec3(0.5f, 0, 0))), {0, 0, 255}, 0, "a disabled beam is gone");
 }
 
+TEST_F(RenderGl, ParticlesDrawAsRoundBillboardsBlendedOrAdded)
+{
+    Camera& cam = MakeCamera(Vec3(0, 0, -5));
+    auto make = [&](Vec3 at, Color colour, bool additive) -> ParticleSystem&
+    {
+        GameObject& o = world.CreateObject("Sparks");
+        o.Xform().SetPosition(at);
+        ParticleSystem& p = o.AddComponent<ParticleSystem>();
+        p.startSpeed = 0;
+        p.variation = 0;
+        p.startSize = p.endSize = 1;
+        p.startLifetime = 10;
+        p.startColor = p.endColor = colour;
+        p.additive = additive;
+        return p;
+    };
+    make(Vec3(-1, 0, 0), Color(1, 0, 0, 1), false).Emit(1);
+    make(Vec3(1, 0, 0), Color(0, 1, 0, 1), true).Emit(1);
+    world.Step(1.0f / 60);
+    const FrameStats& stats = _renderer->Render(world);
+    EXPECT_EQ(stats.drawCalls, 2) << "one instanced call per blend mode";
+    _renderer->ReadPixels(image);
+    ExpectColour(At(cam.WorldToScreen(Vec3(-1, 0, 0))), {255, 0, 0}, 1, "blended particle covers the background");
+    ExpectColour(At(cam.WorldToScreen(Vec3(1, 0, 0))), {0, 255, 255}, 1, "additive particle adds to the blue");
+    // The square's corner lies outside the disc.
+    ExpectColour(At(cam.WorldToScreen(Vec3(-1.45f, 0.45f, 0))), {0, 0, 255}, 1, "round, not square");
+}
+
 TEST_F(RenderGl, TheSameSceneGivesTheSameBytesEveryFrame)
 {
     MakeCamera(Vec3(0, 6, -8), Vec3(35, 10, 0));
@@ -319,6 +348,20 @@ TEST_F(RenderGl, GoldenSceneMatchesTheReference)
     Light& glow = lamp.AddComponent<Light>();
     glow.color = Color(1, 0.5f, 0.1f, 1);
     glow.range = 2;
+    ParticleSystem& flame = lamp.AddComponent<ParticleSystem>();
+    flame.seed = 7;
+    flame.direction = Vec3(0, -0.3f, -1);
+    flame.startSpeed = 2;
+    flame.startSize = 0.35f;
+    flame.endSize = 0.1f;
+    flame.startColor = Color(1, 0.7f, 0.2f, 0.9f);
+    flame.endColor = Color(1, 0.2f, 0, 0);
+    flame.additive = true;
+    flame.Emit(12);
+    for (int i = 0; i < 10; ++i)
+    {
+        world.Step(1.0f / 60);
+    }
 
     DrawList hud;
     const Color bar(0.1f, 0.1f, 0.15f, 0.6f);

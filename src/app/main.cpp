@@ -1,7 +1,12 @@
-#include "framework/register.h"
+#include "app/options.h"
+#include "app/run.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    framework::RegisterComponents();
-    return 0;
+    app::Options options;
+    if (auto exitCode = app::ParseOptions(argc, argv, options))
+    {
+        return *exitCode;
+    }
+    return app::Run(options);
 }

@@ -1,0 +1,109 @@
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <cmath>
+#include <fmt/format.h>
+
+namespace app
+{
+
+bool ParseAssignment(const std::string& text, StoreAssignment& out, std::string& error)
+{
+    const size_t eq = text.find('=');
+    const size_t colon = eq == std::string::npos ? std::string::npos : text.find(':', eq);
+    if (eq == std::string::npos || eq == 0 || colon == std::string::npos)
+    {
+        error = fmt::format("--set '{}': expected KEY=int:V, KEY=float:V or KEY=string:V", text);
+        return false;
+    }
+    out.key = text.substr(0, eq);
+    const std::string kind = text.substr(eq + 1, colon - eq - 1);
+    const std::string value = text.substr(colon + 1);
+    const char* b = value.data();
+    const char* e = value.data() + value.size();
+    if (kind == "int")
+    {
+        out.kind = StoreAssignment::Kind::Int;
+        const auto [ptr, ec] = std::from_chars(b, e, out.i);
+        if (ec != std::errc() || ptr != e)
+        {
+            error = fmt::format("--set '{}': '{}' is not a 32-bit integer", text, value);
+            return false;
+        }
+    }
+    else if (kind == "float")
+    {
+        out.kind = StoreAssignment::Kind::Float;
+        const auto [ptr, ec] = std::from_chars(b, e, out.f);
+        if (ec != std::errc() || ptr != e || !std::isfinite(out.f))
+        {
+            error = fmt::format("--set '{}': '{}' is not a finite number", text, value);
+            return false;
+        }
+    }
+    else if (kind == "string")
+    {
+        out.kind = StoreAssignment::Kind::String;
+        out.s = value;
+    }
+    else
+    {
+        error = fmt::format("--set '{}': the kind must be int, float or string, not '{}'", text, kind);
+        return false;
+    }
+    return true;
+}
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& out)
+{
+    CLI::App cli{"Oxygen Run: a one-finger action game. Runs in a window, or headless with --headless."};
+    cli.add_flag("--headless", out.headless, "Run without a window (default length: 10 s of game time)");
+    auto* seconds = cli.add_option("--seconds", out.seconds, "Stop after this much game time (seconds)");
+    auto* frames = cli.add_option("--frames", out.frames, "Stop after this many frames");
+    seconds->excludes(frames);
+    cli.add_option("--save", out.savePath, "The progress store file (default: the user's data directory)");
+    std::vector<std::string> sets;
+    cli.add_option("--set", sets, "Write a stored key before the run: KEY=int:V, KEY=float:V or KEY=string:V");
+    cli.add_flag("--dump-store", out.dumpStore, "Print every stored key as JSON, then exit");
+    cli.add_option("--scene", out.scene, "Start at this build index instead of the boot scene");
+    cli.add_option("--scene-file", out.sceneFile, "Open a scene file that is not in the build list");
+    cli.add_option("--input", out.inputFile, "Scripted input file");
+    auto* shot = cli.add_option("--screenshot", out.screenshot, "Render the frame at --at seconds to this PNG");
+    cli.add_option("--at", out.screenshotAt, "Game time of the screenshot (seconds)")->needs(shot);
+    cli.add_option("--trace", out.tracePath, "Write one JSON line per notable happening to this file");
+    cli.add_option("--assets", out.assetsDir, "The assets folder");
+    cli.add_flag("--autoplay", out.autoplay, "Let the game play itself");
+    try
+    {
+        cli.parse(argc, argv);
+    }
+    catch (const CLI::ParseError& e)
+    {
+        return cli.exit(e);
+    }
+    for (const std::string& s : sets)
+    {
+        StoreAssignment a;
+        std::string error;
+        if (!ParseAssignment(s, a, error))
+        {
+            fmt::print(stderr, "{}\n", error);
+            return 2;
+        }
+        out.sets.push_back(std::move(a));
+    }
+    if (out.scene && *out.scene < 0)
+    {
+        fmt::print(stderr, "--scene {}: a build index is 0 or more\n", *out.scene);
+        return 2;
+    }
+    if (!out.sceneFile.empty() && out.scene)
+    {
+        fmt::print(stderr, "--scene and --scene-file cannot be used together\n");
+        return 2;
+    }
+    return std::nullopt;
+}
+
+} // namespace app

@@ -1,0 +1,43 @@
+#include "app/summary.h"
+
+#include "platform/store.h"
+#include "platform/world.h"
+
+#include <nlohmann/json.hpp>
+
+namespace app
+{
+
+std::string DumpStoreJson(const platform::KeyValueStore& store)
+{
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [key, v] : store.All())
+    {
+        switch (v.kind)
+        {
+        case platform::StoreKind::Int: out[key] = {{"type", "int"}, {"value", v.i}}; break;
+        case platform::StoreKind::Float: out[key] = {{"type", "float"}, {"value", v.f}}; break;
+        case platform::StoreKind::String: out[key] = {{"type", "string"}, {"value", v.s}}; break;
+        }
+    }
+    return out.dump();
+}
+
+std::string SummaryJson(platform::World& world)
+{
+    const platform::KeyValueStore& store = world.Store();
+    nlohmann::ordered_json out;
+    out["scene"] = world.ActiveSceneIndex();
+    out["state"] = GameStateName(world);
+    out["frames"] = world.Clock().frameCount;
+    out["time"] = world.Clock().time;
+    out["loads"] = world.LoadHistory();
+    out["money"] = store.GetFloat("Currency");
+    out["dna"] = store.GetFloat("Dna");
+    out["gem"] = store.GetFloat("Gem");
+    out["fuel"] = store.GetFloat("Fuel");
+    out["key"] = store.GetFloat("Key");
+    return out.dump();
+}
+
+} // namespace app

@@ -31,9 +31,10 @@ public:
 
     /// Adds `listener`'s `method`. Call from OnEnabled and pair with Unsubscribe(listener, method) in OnDisabled.
     /// The listener is held by handle: one freed without unsubscribing is skipped, never called.
-    template <class T> void Subscribe(T* listener, void (T::*method)());
+    /// `method` may be a base class's.
+    template <class T, class C> void Subscribe(T* listener, void (C::*method)());
     /// Removes the most recent subscription of that listener and method; nothing when there is none.
-    template <class T> void Unsubscribe(T* listener, void (T::*method)());
+    template <class T, class C> void Unsubscribe(T* listener, void (C::*method)());
     /// Adds a plain callback; keep the ticket to remove it.
     ListenerTicket Subscribe(platform::Callback fn);
     void Unsubscribe(ListenerTicket ticket);
@@ -60,7 +61,7 @@ private:
     void Remove(uint64_t owner, const MethodBytes& method);
     void Compact();
 
-    template <class T> static MethodBytes BytesOf(void (T::*method)())
+    template <class C> static MethodBytes BytesOf(void (C::*method)())
     {
         static_assert(sizeof(method) <= sizeof(MethodBytes));
         MethodBytes bytes{};
@@ -75,9 +76,10 @@ private:
     bool _dirty = false;
 };
 
-template <class T> void BusEvent::Subscribe(T* listener, void (T::*method)())
+template <class T, class C> void BusEvent::Subscribe(T* listener, void (C::*method)())
 {
     static_assert(std::is_base_of_v<platform::Component, T>, "bus listeners are components");
+    static_assert(std::is_base_of_v<C, T>, "the method must be the listener's");
     if (!listener)
     {
         return;
@@ -93,7 +95,7 @@ template <class T> void BusEvent::Subscribe(T* listener, void (T::*method)())
         });
 }
 
-template <class T> void BusEvent::Unsubscribe(T* listener, void (T::*method)())
+template <class T, class C> void BusEvent::Unsubscribe(T* listener, void (C::*method)())
 {
     if (listener)
     {

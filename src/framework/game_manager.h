@@ -31,6 +31,7 @@ public:
     /// The game state; Pause until something starts play. Assigning traces the change.
     StateField state{STATE::Pause};
 
+    /// A manager that overrides this calls it too, or OnFirstEnabled never runs.
     void OnEnabled() override
     {
         if (!_firstEnableDone)

@@ -44,6 +44,11 @@ public:
     void HeardTwice() { log->push_back(Object().Name() + "2"); }
 };
 
+/// A listener whose callback is its base class's method.
+class LoudHand : public Hand
+{
+};
+
 class EventBusTest : public ::testing::Test, public flowtest::FlowWorld
 {
 protected:
@@ -71,7 +76,7 @@ protected:
 
 TEST_F(EventBusTest, RaiseCallsListenersInTheOrderTheySubscribed)
 {
-    Hand& c = MakeHand("C");
+    LoudHand& c = world.CreateObject("C").AddComponent<LoudHand>();
     Hand& a = MakeHand("A");
     Hand& b = MakeHand("B");
     bus.Subscribe(&a, &Hand::Heard);
@@ -79,6 +84,9 @@ TEST_F(EventBusTest, RaiseCallsListenersInTheOrderTheySubscribed)
     bus.Subscribe(&c, &Hand::Heard);
     bus.Raise();
     EXPECT_EQ(Take(), (Log{"A", "B", "C"}));
+    bus.Unsubscribe(&c, &Hand::Heard);
+    bus.Raise();
+    EXPECT_EQ(Take(), (Log{"A", "B"}));
     // Another event's listeners are not this one's.
     EventManager::OnBossDead.Raise();
     EXPECT_TRUE(Take().empty());

@@ -1,5 +1,6 @@
 #include "framework/register.h"
 
+#include "framework/effects_register.h"
 #include "framework/ex_game_manager.h"
 #include "framework/ex_time_manager.h"
 #include "framework/scene_loader.h"
@@ -38,6 +39,7 @@ void RegisterComponents()
 
     r.Register<game::EX_TimeManager>("EX_TimeManager");
     r.Register<game::SceneLoader>("SceneLoader");
+    game::RegisterPoolAndEffectComponents();
 }
 
 } // namespace framework

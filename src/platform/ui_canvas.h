@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/component.h"
+#include "platform/ui_layout.h"
+
+namespace platform
+{
+
+enum class CanvasRenderMode
+{
+    /// Drawn over the 3D view in pixels, scaled from the reference resolution.
+    ScreenSpace,
+    /// A flat rectangle in the world (gate numbers, health bars): `size` canvas units in the object's local XY
+    /// plane, centred on the object; the object's transform (its scale above all) maps units into the world.
+    WorldSpace,
+};
+
+/// The root of a UI tree: every UiRect, Image, Label and control below this object draws on it.
+///
+/// Screen canvases are laid out in canvas units of a portrait reference resolution (1080 × 1920). The scale
+/// (pixels per unit) follows `scaleMode`; the default, Expand, takes the smaller of the width and height ratios, so
+/// the whole reference rectangle always fits the window and the canvas grows along the other axis (a taller phone
+/// gets more units of height, a landscape desktop window more units of width). The canvas rectangle's origin is the
+/// window's bottom-left corner.
+class Canvas : public Component
+{
+public:
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
+    Vec2 referenceResolution{1080, 1920};
+    CanvasScaleMode scaleMode = CanvasScaleMode::Expand;
+    /// With MatchWidthOrHeight: 0 follows the width, 1 the height, between blends in log space.
+    float matchWidthOrHeight = 0.5f;
+    /// Screen canvases draw in increasing order; equal orders keep the order the canvases were enabled in.
+    int sortOrder = 0;
+    /// World-space canvases: the rectangle in canvas units.
+    Vec2 size{100, 100};
+
+    /// Pixels per canvas unit for a window of `screen` pixels (1 on world canvases).
+    float ScaleFor(Vec2 screen) const;
+    /// The canvas rectangle in canvas units: (0,0)..screen/scale on screen canvases, centred on world ones.
+    UiBox RootBoxFor(Vec2 screen) const;
+
+    void OnEnabled() override;
+};
+
+/// A rectangle placed in its parent's rectangle (the nearest ancestor with a UiRect, or the canvas): anchors
+/// (fractions of the parent), pivot (a fraction of itself), the pivot's offset from the anchor point, and the
+/// size beyond the anchors' span, all in canvas units. The object's transform adds to it: its local position
+/// (x, y) offsets the pivot in the parent's units, its local scale scales and its local Z angle turns the
+/// rectangle about the pivot, children included, so transform tweens (punches, slides) move UI too. Re-parent UI
+/// objects with keepWorldPose = false unless their transforms are at rest.
+///
+/// The rectangle's results (size, canvas and screen rectangles) come from the UI's layout, which runs on demand:
+/// reading them lays the UI out again when needed, so they are current at any point of a frame.
+class UiRect : public Component
+{
+public:
+    Vec2 anchorMin{0.5f};
+    Vec2 anchorMax{0.5f};
+    Vec2 pivot{0.5f};
+    Vec2 anchoredPosition{0};
+    Vec2 sizeDelta{100, 100};
+
+    UiRectValues Values() const { return {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta}; }
+    Vec2 AnchoredPosition() const { return anchoredPosition; }
+    void SetAnchoredPosition(Vec2 p) { anchoredPosition = p; }
+    void SetAnchoredX(float x) { anchoredPosition.x = x; }
+    void SetAnchoredY(float y) { anchoredPosition.y = y; }
+    void SetSizeDelta(Vec2 s) { sizeDelta = s; }
+    void SetAnchors(Vec2 min, Vec2 max)
+    {
+        anchorMin = min;
+        anchorMax = max;
+    }
+
+    /// The rectangle's width and height in its own units (before its transform's scale).
+    Vec2 Size() const;
+    /// The rectangle in its own local units, the pivot at the origin.
+    UiBox LocalRect() const;
+    /// Bounds of the rectangle in its canvas's units.
+    UiBox CanvasRect() const;
+    /// Bounds of the rectangle in window pixels (origin bottom-left); empty off any screen canvas.
+    UiBox ScreenRect() const;
+    /// Where the pivot is on the screen, pixels.
+    Vec2 ScreenPosition() const;
+    /// Moves the anchored position so that the pivot lands on `pixels` (a screen canvas's window pixels).
+    void SetScreenPosition(Vec2 pixels);
+    /// Window pixels per unit of this rectangle (the canvas scale times the transforms' scales).
+    float PixelsPerUnit() const;
+    /// True when the window point lies inside the (possibly turned) rectangle.
+    bool ContainsScreenPoint(Vec2 pixels) const;
+    /// The window point in this rectangle's local units; false off a screen canvas or at a zero scale.
+    bool ScreenToLocal(Vec2 pixels, Vec2& local) const;
+    /// True when the last layout placed this rectangle on a canvas.
+    bool IsPlaced() const;
+
+private:
+    friend class UiSystem;
+    struct Placed
+    {
+        UiMatrix toCanvas{1.0f};
+        UiMatrix parentToCanvas{1.0f};
+        UiBox local;
+        /// Pixels per canvas unit; 0 on world canvases.
+        float canvasScale = 0;
+        /// The layout pass that placed it; the rectangle is placed only when it matches the UI's latest pass.
+        uint64_t pass = 0;
+    };
+    /// Runs the UI's layout so that `_placed` is current.
+    void Refresh() const;
+    mutable Placed _placed;
+};
+
+} // namespace platform

@@ -1,0 +1,398 @@
+#include "platform/ui_system.h"
+
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/object.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_controls.h"
+#include "platform/ui_graphics.h"
+#include "platform/ui_waypoint.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform
+{
+
+namespace
+{
+float Determinant(const UiMatrix& m) { return m[0][0] * m[1][1] - m[1][0] * m[0][1]; }
+
+bool HasActiveCanvasAbove(const GameObject& o)
+{
+    for (const GameObject* p = o.Parent(); p; p = p->Parent())
+    {
+        if (const Canvas* c = p->GetComponent<Canvas>(); c && c->IsActiveAndEnabled())
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class T> void AddUnique(std::vector<Handle<T>>& list, Handle<T> h)
+{
+    if (std::find(list.begin(), list.end(), h) == list.end())
+    {
+        list.push_back(h);
+    }
+}
+} // namespace
+
+UiSystem::UiSystem(World& world) : _world(world)
+{
+    _cameraProject = [](const Vec3& p)
+    {
+        const Camera* camera = Camera::Main();
+        return camera ? camera->WorldToScreen(p) : Vec3(0, 0, -1);
+    };
+    // Canvases and markers enabled before the UI existed announce themselves to nobody: collect them once.
+    std::vector<Canvas*> canvases;
+    world.FindObjectsOfType(canvases);
+    for (Canvas* c : canvases)
+    {
+        if (c->IsActiveAndEnabled())
+        {
+            AddCanvas(*c);
+        }
+    }
+    std::vector<Waypoint*> waypoints;
+    world.FindObjectsOfType(waypoints);
+    for (Waypoint* w : waypoints)
+    {
+        if (w->IsActiveAndEnabled())
+        {
+            AddWaypoint(*w);
+        }
+    }
+}
+
+UiSystem::~UiSystem() = default;
+
+void UiSystem::AddCanvas(Canvas& canvas) { AddUnique(_canvases, canvas.Self<Canvas>()); }
+
+void UiSystem::AddWaypoint(Waypoint& waypoint) { AddUnique(_waypoints, waypoint.Self<Waypoint>()); }
+
+const WorldToScreenFn* UiSystem::Projection() const
+{
+    if (_project)
+    {
+        return &_project;
+    }
+    return Camera::Main() ? &_cameraProject : nullptr;
+}
+
+void UiSystem::Layout()
+{
+    ++_pass;
+    _projection = Projection();
+    _screen = _world.GetInput().ScreenSize();
+    _roots.clear();
+    _entries.clear();
+    for (size_t i = 0; i < _canvases.size();)
+    {
+        Canvas* c = _canvases[i].Get();
+        // Disabled canvases leave the list; enabling one adds it back at the end of the order.
+        if (!c || !c->IsActiveAndEnabled() || c->IsDestroying())
+        {
+            _canvases.erase(_canvases.begin() + static_cast<ptrdiff_t>(i));
+            continue;
+        }
+        ++i;
+        if (HasActiveCanvasAbove(c->Object()))
+        {
+            continue;
+        }
+        Root r;
+        r.canvas = c;
+        r.world = c->renderMode == CanvasRenderMode::WorldSpace;
+        if (r.world)
+        {
+            if (!_projection)
+            {
+                continue;
+            }
+            r.canvasToWorld = c->Xform().LocalToWorld();
+            r.depth = (*_projection)(c->Xform().Position()).z;
+        }
+        else
+        {
+            r.scale = c->ScaleFor(_screen);
+            r.canvasToPixels = UiTrs(Vec2(0), 0, Vec2(r.scale));
+        }
+        _roots.push_back(r);
+    }
+    // Insertion sort: stable, and unlike std::stable_sort it needs no scratch buffer.
+    const auto before = [](const Root& a, const Root& b)
+    {
+        if (a.world != b.world)
+        {
+            return a.world;
+        }
+        return a.world ? a.depth > b.depth : a.canvas->sortOrder < b.canvas->sortOrder;
+    };
+    for (size_t i = 1; i < _roots.size(); ++i)
+    {
+        for (size_t j = i; j > 0 && before(_roots[j], _roots[j - 1]); --j)
+        {
+            std::swap(_roots[j], _roots[j - 1]);
+        }
+    }
+    for (Root& r : _roots)
+    {
+        r.firstEntry = static_cast<uint32_t>(_entries.size());
+        Visit(r.canvas->Object(), UiMatrix(1.0f), r.canvas->RootBoxFor(_screen), r, true);
+        r.endEntry = static_cast<uint32_t>(_entries.size());
+    }
+}
+
+void UiSystem::Visit(GameObject& o, const UiMatrix& parentToCanvas, const UiBox& parentRect, const Root& root,
+                     bool isRoot)
+{
+    if (!o.ActiveInHierarchy() || o.IsDestroying())
+    {
+        return;
+    }
+    UiMatrix toCanvas = parentToCanvas;
+    UiBox rect = parentRect;
+    UiRect* r = o.GetComponent<UiRect>();
+    if (!isRoot)
+    {
+        Vec2 pivot(0);
+        if (r)
+        {
+            const UiPlacement p = UiPlace(parentRect, r->Values());
+            pivot = p.pivotInParent;
+            rect = p.local;
+        }
+        const Transform& t = o.Xform();
+        const Quat q = t.LocalRotation();
+        float angle = 0;
+        if (q.w < 0.9999999f)
+        {
+            const Vec3 x = q * kRight;
+            angle = std::atan2(x.y, x.x);
+        }
+        toCanvas = parentToCanvas * UiTrs(pivot + Vec2(t.LocalPosition()), angle, Vec2(t.LocalScale()));
+    }
+    if (r)
+    {
+        r->_placed.toCanvas = toCanvas;
+        r->_placed.parentToCanvas = parentToCanvas;
+        r->_placed.local = rect;
+        r->_placed.canvasScale = root.world ? 0 : root.scale;
+        r->_placed.pass = _pass;
+    }
+    for (const auto& c : o.Components())
+    {
+        if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && g->IsActiveAndEnabled() && !g->IsDestroying())
+        {
+            _entries.push_back(Entry{g, toCanvas, rect});
+        }
+    }
+    for (GameObject* child : o.Children())
+    {
+        Visit(*child, toCanvas, rect, root, false);
+    }
+}
+
+UiGraphic* UiSystem::RaycastAt(Vec2 pixels)
+{
+    Layout();
+    for (size_t ri = _roots.size(); ri-- > 0;)
+    {
+        const Root& r = _roots[ri];
+        if (r.world)
+        {
+            continue;
+        }
+        for (uint32_t i = r.endEntry; i-- > r.firstEntry;)
+        {
+            const Entry& e = _entries[i];
+            Vec2 local;
+            if (e.graphic->raycastTarget && UiApplyInverse(r.canvasToPixels * e.toCanvas, pixels, local) &&
+                e.rect.Contains(local))
+            {
+                return e.graphic;
+            }
+        }
+    }
+    return nullptr;
+}
+
+bool UiSystem::IsPointerOverUi(Vec2 pixels) { return RaycastAt(pixels) != nullptr; }
+
+bool UiSystem::IsPointerOverUi() { return IsPointerOverUi(_world.GetInput().PointerPosition()); }
+
+UiControl* UiSystem::ControlAt(Vec2 pixels)
+{
+    UiGraphic* g = RaycastAt(pixels);
+    for (GameObject* o = g ? &g->Object() : nullptr; o; o = o->Parent())
+    {
+        for (const auto& c : o->Components())
+        {
+            if (auto* control = dynamic_cast<UiControl*>(c.get()); control && control->IsActiveAndEnabled())
+            {
+                return control;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void UiSystem::ProcessPointer()
+{
+    Input& in = _world.GetInput();
+    const UiPointerEvent e{in.PointerPosition(), in.PointerDelta()};
+    UiControl* pressed = _pressed.Get();
+    if (pressed && !pressed->IsActiveAndEnabled())
+    {
+        pressed->CancelPress();
+        _pressed = {};
+        pressed = nullptr;
+    }
+    if (in.PointerDown())
+    {
+        if (pressed)
+        {
+            // A release we never saw (the window lost the pointer): end that press quietly.
+            pressed->CancelPress();
+        }
+        _pressed = {};
+        pressed = ControlAt(e.position);
+        if (pressed && pressed->Interactable())
+        {
+            _pressed = pressed->Self<UiControl>();
+            pressed->HandlePointerDown(e);
+        }
+        pressed = _pressed.Get();
+    }
+    else if (pressed && in.PointerHeld() && (e.delta.x != 0 || e.delta.y != 0))
+    {
+        pressed->HandleDrag(e);
+    }
+    if (in.PointerUp())
+    {
+        pressed = _pressed.Get();
+        _pressed = {};
+        if (pressed && pressed->IsActiveAndEnabled())
+        {
+            const bool over = ControlAt(e.position) == pressed;
+            pressed->HandlePointerUp(e, over);
+        }
+    }
+}
+
+float UiSystem::WaypointScale() const
+{
+    return UiCanvasScale(_screen, Vec2(1080, 1920), CanvasScaleMode::Expand, 0.5f);
+}
+
+void UiSystem::EmitRoot(UiMesh& mesh, const Root& root)
+{
+    for (uint32_t i = root.firstEntry; i < root.endEntry; ++i)
+    {
+        const Entry& e = _entries[i];
+        if (std::abs(Determinant(e.toCanvas)) < 1e-12f)
+        {
+            continue;
+        }
+        if (root.world)
+        {
+            mesh.SetProjected(e.toCanvas, root.canvasToWorld, _projection);
+            if (!mesh.Visible(e.rect))
+            {
+                continue;
+            }
+        }
+        else
+        {
+            mesh.SetAffine(root.canvasToPixels * e.toCanvas);
+        }
+        UiDrawArgs args;
+        args.rect = e.rect;
+        args.atlas = &_atlas;
+        args.world = root.world;
+        e.graphic->Emit(mesh, args);
+    }
+}
+
+void UiSystem::EmitWaypoints(UiMesh& mesh)
+{
+    const float scale = WaypointScale();
+    for (size_t i = 0; i < _waypoints.size();)
+    {
+        Waypoint* w = _waypoints[i].Get();
+        if (!w || !w->IsActiveAndEnabled() || w->IsDestroying())
+        {
+            if (w)
+            {
+                w->Hide();
+            }
+            _waypoints.erase(_waypoints.begin() + static_cast<ptrdiff_t>(i));
+            continue;
+        }
+        ++i;
+        if (_projection)
+        {
+            w->Draw(mesh, _atlas, *_projection, _screen, scale);
+        }
+        else
+        {
+            w->Hide();
+        }
+    }
+}
+
+void UiSystem::BuildOnce()
+{
+    _drawList.Clear();
+    Layout();
+    if (_screen.x <= 0 || _screen.y <= 0)
+    {
+        return;
+    }
+    UiMesh mesh;
+    mesh.Begin(_drawList, &_atlas.Image());
+    bool markers = false;
+    for (const Root& r : _roots)
+    {
+        if (!r.world && !markers)
+        {
+            EmitWaypoints(mesh);
+            markers = true;
+        }
+        EmitRoot(mesh, r);
+    }
+    if (!markers)
+    {
+        EmitWaypoints(mesh);
+    }
+}
+
+void UiSystem::BuildDrawList()
+{
+    const uint32_t generation = _atlas.Generation();
+    BuildOnce();
+    if (_atlas.Generation() != generation)
+    {
+        // The glyph area was cleared mid-build: text drawn before that points at glyphs that are gone.
+        BuildOnce();
+    }
+}
+
+void UiSystem::OnLateFrame(float)
+{
+    ProcessPointer();
+    BuildDrawList();
+}
+
+void UiSystem::OnSceneUnloading()
+{
+    // The outgoing scene's objects are about to be freed: hold nothing of theirs.
+    _roots.clear();
+    _entries.clear();
+    _pressed = {};
+}
+
+} // namespace platform

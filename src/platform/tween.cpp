@@ -50,6 +50,7 @@ Tween& Tween::SetLoops(int count, LoopType type)
     {
         r->loops = count < 0 ? -1 : std::max(1, count);
         r->loopType = type;
+        r->UpdateEndTime();
     }
     return *this;
 }
@@ -176,6 +177,7 @@ void TweenEngine::PushLive(Entry e)
 
 void TweenEngine::CompactLive()
 {
+    _dropped = 0;
     size_t out = 0;
     for (const Entry& e : _live)
     {
@@ -208,6 +210,8 @@ Tween TweenEngine::Make(uint8_t kind, TweenTarget target, float duration)
     r.completing = false;
     r.loops = 1;
     r.duration = duration > 0 ? duration : 0;
+    r.invDuration = duration > 0 ? 1.0 / static_cast<double>(duration) : 0;
+    r.UpdateEndTime();
     r.delayLeft = 0;
     r.elapsed = 0;
     r.target = target;
@@ -241,6 +245,7 @@ void TweenEngine::Drop(uint32_t slot)
     }
     r.state = State::Dead;
     --_activeCount;
+    ++_dropped;
     if (_depth == 0)
     {
         Release(slot);
@@ -280,7 +285,25 @@ void TweenEngine::ReleaseDoomed()
 
 // Engine: running
 
-void TweenEngine::Step(uint32_t slot, Record& r, float dt)
+bool TweenEngine::Begin(Record& r, float& dt)
+{
+    if (r.delayLeft > 0)
+    {
+        r.delayLeft -= dt;
+        if (r.delayLeft > kEndSlack)
+        {
+            return false;
+        }
+        // The rest of the frame past the delay counts toward the tween.
+        dt = std::max(0.0f, -r.delayLeft);
+        r.delayLeft = 0;
+    }
+    Start(r);
+    return r.state == State::Active;
+}
+
+// Inline in the walk: everything but the first step and the last is this path.
+[[gnu::always_inline]] inline void TweenEngine::Step(uint32_t slot, Record& r, float dt)
 {
     if (!r.target.Alive())
     {
@@ -292,38 +315,31 @@ void TweenEngine::Step(uint32_t slot, Record& r, float dt)
     {
         return;
     }
-    if (r.delayLeft > 0)
+    if (!r.started && !Begin(r, dt))
     {
-        r.delayLeft -= dt;
-        if (r.delayLeft > kEndSlack)
-        {
-            return;
-        }
-        // The rest of the frame past the delay counts toward the tween.
-        dt = std::max(0.0f, -r.delayLeft);
-        r.delayLeft = 0;
-    }
-    if (!r.started)
-    {
-        Start(r);
-        if (r.state != State::Active)
-        {
-            return;
-        }
+        return;
     }
     r.elapsed += dt;
-    const double d = r.duration;
-    if (d <= 0 || (r.loops > 0 && r.elapsed >= d * r.loops - kEndSlack))
+    if (r.elapsed >= r.endTime)
     {
         CompleteSlot(slot, true);
         return;
     }
-    const double loopPos = r.elapsed / d;
+    const double loopPos = r.elapsed * r.invDuration;
     const double loopIndex = std::floor(loopPos);
     float t = static_cast<float>(loopPos - loopIndex);
-    if (r.loopType == LoopType::Yoyo && std::fmod(loopIndex, 2.0) != 0)
+    if (r.loopType == LoopType::Yoyo && (static_cast<int64_t>(loopIndex) & 1))
     {
         t = 1.0f - t;
+    }
+    if (r.kind == Kind::Float)
+    {
+        // Value tweens are the bulk of a busy frame: skip the general writer.
+        if (r.setFloat)
+        {
+            r.setFloat(Mix(r.from.x, r.to.x, Eased(r.ease, t)));
+        }
+        return;
     }
     Write(r, t);
 }
@@ -388,7 +404,11 @@ void TweenEngine::Advance(float scaledDelta, float unscaledDelta)
                 Step(e.slot, r, r.ignoreTimeScale ? unscaledDelta : scaledDelta);
             }
         }
-        CompactLive();
+        // Nothing to close up on a quiet frame; a pass over 10,000 entries is a tenth of the frame's cost.
+        if (_dropped > 0)
+        {
+            CompactLive();
+        }
         for (const Entry& e : _added)
         {
             if (Find(e.slot, e.gen))
@@ -507,6 +527,7 @@ void TweenEngine::Clear()
     {
         _live.clear();
         _added.clear();
+        _dropped = 0;
     }
 }
 

@@ -202,6 +202,7 @@ private:
     void ReleaseDoomed();
     bool CompleteSlot(uint32_t slot, bool withCallback);
     void Start(Record& r);
+    bool Begin(Record& r, float& dt);
     void Step(uint32_t slot, Record& r, float dt);
     void Write(Record& r, float t);
     template <class Match> int ForEachMatch(Match match, bool complete, bool withCallbacks);
@@ -215,6 +216,8 @@ private:
     std::vector<uint32_t> _doomed;
     uint32_t _capacity = 0;
     int _activeCount = 0;
+    // Tweens dropped since the live list was last closed up.
+    uint32_t _dropped = 0;
     int _depth = 0;
     uint64_t _seed = 0;
     bool _advancing = false;

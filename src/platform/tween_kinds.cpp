@@ -14,19 +14,7 @@ namespace
 
 constexpr float kPi = 3.14159265358979f;
 
-float Mix(float a, float b, float u)
-{
-    // Exact at the ends, so a finished tween lands on its end value to the bit.
-    if (u == 1.0f)
-    {
-        return b;
-    }
-    if (u == 0.0f)
-    {
-        return a;
-    }
-    return a + (b - a) * u;
-}
+using tween_detail::Mix;
 
 Vec3 Mix(const Vec3& a, const Vec3& b, float u) { return {Mix(a.x, b.x, u), Mix(a.y, b.y, u), Mix(a.z, b.z, u)}; }
 
@@ -484,7 +472,7 @@ void TweenEngine::Start(Record& r)
 
 void TweenEngine::Write(Record& r, float t)
 {
-    const float u = t >= 1.0f ? 1.0f : t <= 0.0f ? 0.0f : EaseValue(r.ease, t);
+    const float u = Eased(r.ease, t);
     if (r.kind == Kind::Float)
     {
         if (r.setFloat)

@@ -4,6 +4,8 @@
 
 #include "platform/tween.h"
 
+#include <limits>
+
 namespace platform
 {
 
@@ -52,29 +54,56 @@ constexpr double kEndSlack = 1e-6;
 
 inline bool IsTransformKind(Kind k) { return k < Kind::Custom; }
 
+inline float Mix(float a, float b, float u)
+{
+    // Exact at the ends, so a finished tween lands on its end value to the bit.
+    if (u == 1.0f)
+    {
+        return b;
+    }
+    if (u == 0.0f)
+    {
+        return a;
+    }
+    return a + (b - a) * u;
+}
+
+/// The eased fraction, exactly 0 and 1 at the ends whatever the ease's arithmetic gives there.
+inline float Eased(Ease ease, float t) { return t >= 1.0f ? 1.0f : t <= 0.0f ? 0.0f : EaseValue(ease, t); }
+
 } // namespace tween_detail
 
-struct TweenEngine::Record
+struct alignas(64) TweenEngine::Record
 {
-    // What Advance reads every frame comes first, to keep the walk over 10,000 records in as few cache lines as
-    // we can.
+    // The first cache line holds everything a running step reads, the second the start value and the float
+    // setter: a frame of 10,000 value tweens touches two lines per record. Keep new fields below them.
     uint32_t gen = 1;
     tween_detail::State state = tween_detail::State::Free;
     tween_detail::Kind kind = tween_detail::Kind::Delay;
+    bool started = false;
+    bool ignoreTimeScale = false;
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
-    bool started = false;
-    bool relative = false;
-    bool ignoreTimeScale = false;
-    bool completing = false;
+    double elapsed = 0;
+    // A multiply per frame instead of a divide.
+    double invDuration = 0;
+    // Elapsed time at which the last loop ends (with the slack): -1 for a zero-length tween, infinity for ever.
+    double endTime = 0;
+    TweenTarget target;
+    // End value; punches and shakes keep their start rotation here instead.
+    Vec4 to{0};
+
+    Vec4 from{0};
+    InplaceFunction<void(float), 32> setFloat;
+
     int loops = 1;
     float duration = 0;
     float delayLeft = 0;
-    double elapsed = 0;
-    TweenTarget target;
-    Vec4 from{0};
-    // End value; punches and shakes keep their start rotation here instead.
-    Vec4 to{0};
+    bool relative = false;
+    bool completing = false;
+    TweenSetter set;
+    TweenGetter get;
+    Callback onComplete;
     TweenId id;
 
     // Punch vector or shake strength.
@@ -91,10 +120,12 @@ struct TweenEngine::Record
     int shakeIndex = 0;
     Vec3 shakeDir{0};
 
-    TweenGetter get;
-    TweenSetter set;
-    InplaceFunction<void(float), 32> setFloat;
-    Callback onComplete;
+    void UpdateEndTime()
+    {
+        endTime = duration <= 0 ? -1.0
+                  : loops > 0   ? static_cast<double>(duration) * loops - tween_detail::kEndSlack
+                                : std::numeric_limits<double>::infinity();
+    }
 
     Vec3 From3() const { return Vec3(from); }
     Vec3 To3() const { return Vec3(to); }

@@ -1,0 +1,360 @@
+// The engine core's per-frame costs, each measured beside the plain loop that does the same work without the
+// engine: hook dispatch over 10,000 components, 10,000 live tweens, tween creation, and heap allocations per frame.
+
+#include "platform/object.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+void* Allocate(std::size_t size)
+{
+    if (g_counting.load(std::memory_order_relaxed))
+    {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (void* p = std::malloc(size ? size : 1))
+    {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return Allocate(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return Allocate(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace platform;
+
+namespace
+{
+
+constexpr int kCount = 10000;
+constexpr float kFrame = 1.0f / 60.0f;
+
+using Clock = std::chrono::steady_clock;
+
+/// Nanoseconds per item (the fastest run) and allocations per iteration (the most) of each benchmark, for the
+/// summary printed after the run.
+std::map<std::string, double>& Figures()
+{
+    static std::map<std::string, double> figures;
+    return figures;
+}
+
+/// The reported counters: nanoseconds per item and heap allocations per iteration.
+void Report(benchmark::State& state, const char* name, double items, double seconds, long allocations)
+{
+    const double iterations = static_cast<double>(state.iterations());
+    const double ns = seconds * 1e9 / (items * iterations);
+    state.counters["ns_per_item"] = ns;
+    state.counters["allocs_per_iter"] = static_cast<double>(allocations) / iterations;
+    // The machine is shared: the fastest run of each is the one least disturbed, and floor and engine are
+    // judged alike.
+    auto [it, fresh] = Figures().try_emplace(name, ns);
+    if (!fresh && ns < it->second)
+    {
+        it->second = ns;
+    }
+    double& allocs = Figures()[std::string(name) + ".allocs"];
+    allocs = std::max(allocs, static_cast<double>(allocations) / iterations);
+}
+
+class Ticker : public Component
+{
+public:
+    void OnFrame() override { ++_frames; }
+    long Frames() const { return _frames; }
+
+private:
+    long _frames = 0;
+};
+
+// Per-frame hooks
+
+void BM_FrameHooks_World(benchmark::State& state)
+{
+    World world;
+    for (int i = 0; i < kCount; ++i)
+    {
+        world.CreateObject("Ticker").AddComponent<Ticker>();
+    }
+    world.StepFrames(10);
+    g_allocations = 0;
+    g_counting = true;
+    const auto start = Clock::now();
+    for (auto _ : state)
+    {
+        world.Step(kFrame);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    g_counting = false;
+    Report(state, "hooks.world", kCount, seconds, g_allocations);
+}
+BENCHMARK(BM_FrameHooks_World);
+
+// The floor: the same components, called through a plain array of base pointers.
+void BM_FrameHooks_Floor(benchmark::State& state)
+{
+    World world;
+    std::vector<Component*> components;
+    for (int i = 0; i < kCount; ++i)
+    {
+        components.push_back(&world.CreateObject("Ticker").AddComponent<Ticker>());
+    }
+    world.StepFrames(10);
+    Component* const* data = components.data();
+    // Hide the array's contents from the optimiser, as the world's list is hidden from it, so neither loop is
+    // devirtualised.
+    benchmark::DoNotOptimize(data);
+    const size_t n = components.size();
+    g_allocations = 0;
+    g_counting = true;
+    const auto start = Clock::now();
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < n; ++i)
+        {
+            data[i]->OnFrame();
+        }
+        benchmark::ClobberMemory();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    g_counting = false;
+    Report(state, "hooks.floor", kCount, seconds, g_allocations);
+}
+BENCHMARK(BM_FrameHooks_Floor);
+
+// Live tweens
+
+void BM_Tweens_Engine(benchmark::State& state)
+{
+    TweenEngine engine;
+    std::vector<float> values(kCount);
+    for (int i = 0; i < kCount; ++i)
+    {
+        float* out = &values[static_cast<size_t>(i)];
+        engine.Float(0, 1, 0.5f + static_cast<float>(i % 100) * 0.01f, [out](float v) { *out = v; })
+            .SetLoops(-1, LoopType::Yoyo);
+    }
+    engine.Advance(kFrame, kFrame);
+    g_allocations = 0;
+    g_counting = true;
+    const auto start = Clock::now();
+    for (auto _ : state)
+    {
+        engine.Advance(kFrame, kFrame);
+        benchmark::ClobberMemory();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    g_counting = false;
+    Report(state, "tweens.engine", kCount, seconds, g_allocations);
+    benchmark::DoNotOptimize(values.data());
+}
+BENCHMARK(BM_Tweens_Engine);
+
+// The floor: the same values eased by a loop that knows each is a looping yoyo float.
+void BM_Tweens_Floor(benchmark::State& state)
+{
+    struct Value
+    {
+        float from;
+        float to;
+        float duration;
+        double elapsed;
+        float* out;
+    };
+    std::vector<float> values(kCount);
+    std::vector<Value> plain;
+    for (int i = 0; i < kCount; ++i)
+    {
+        plain.push_back({0, 1, 0.5f + static_cast<float>(i % 100) * 0.01f, 0, &values[static_cast<size_t>(i)]});
+    }
+    Ease ease = Ease::OutQuad;
+    benchmark::DoNotOptimize(ease);
+    g_allocations = 0;
+    g_counting = true;
+    const auto start = Clock::now();
+    for (auto _ : state)
+    {
+        for (Value& v : plain)
+        {
+            v.elapsed += kFrame;
+            const double pos = v.elapsed / v.duration;
+            const double loop = std::floor(pos);
+            float t = static_cast<float>(pos - loop);
+            if (static_cast<int64_t>(loop) & 1)
+            {
+                t = 1.0f - t;
+            }
+            *v.out = v.from + (v.to - v.from) * EaseValue(ease, t);
+        }
+        benchmark::ClobberMemory();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    g_counting = false;
+    Report(state, "tweens.floor", kCount, seconds, g_allocations);
+}
+BENCHMARK(BM_Tweens_Floor);
+
+// Transform tweens, for the record: 10,000 objects each moving, beside a loop writing the same eased positions.
+void BM_MoveTweens_Engine(benchmark::State& state)
+{
+    World world;
+    for (int i = 0; i < kCount; ++i)
+    {
+        GameObject& o = world.CreateObject("Mover");
+        world.Tweens().LocalMove(o.Xform(), Vec3(1, 2, 3), 1.0f).SetLoops(-1, LoopType::Yoyo);
+    }
+    TweenEngine& engine = world.Tweens();
+    engine.Advance(kFrame, kFrame);
+    g_allocations = 0;
+    g_counting = true;
+    const auto start = Clock::now();
+    for (auto _ : state)
+    {
+        engine.Advance(kFrame, kFrame);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    g_counting = false;
+    Report(state, "moves.engine", kCount, seconds, g_allocations);
+}
+BENCHMARK(BM_MoveTweens_Engine);
+
+void BM_MoveTweens_Floor(benchmark::State& state)
+{
+    World world;
+    std::vector<Transform*> transforms;
+    for (int i = 0; i < kCount; ++i)
+    {
+        transforms.push_back(&world.CreateObject("Mover").Xform());
+    }
+    std::vector<double> elapsed(kCount, 0.0);
+    g_allocations = 0;
+    g_counting = true;
+    const auto start = Clock::now();
+    for (auto _ : state)
+    {
+        for (size_t i = 0; i < transforms.size(); ++i)
+        {
+            elapsed[i] += kFrame;
+            const double loop = std::floor(elapsed[i]);
+            float t = static_cast<float>(elapsed[i] - loop);
+            if (static_cast<int64_t>(loop) & 1)
+            {
+                t = 1.0f - t;
+            }
+            transforms[i]->SetLocalPosition(Vec3(1, 2, 3) * EaseValue(Ease::OutQuad, t));
+        }
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    g_counting = false;
+    Report(state, "moves.floor", kCount, seconds, g_allocations);
+}
+BENCHMARK(BM_MoveTweens_Floor);
+
+// Creation: what a timed wait or a UI fade pays when it starts, with the pool warm.
+void BM_Tweens_Create(benchmark::State& state)
+{
+    TweenEngine engine;
+    int done = 0;
+    auto fill = [&]
+    {
+        for (int i = 0; i < kCount; ++i)
+        {
+            engine.Delay(0.5f).SetId("wait").SetEase(Ease::Linear).OnComplete([&done] { ++done; });
+        }
+    };
+    fill();
+    engine.Clear();
+    double seconds = 0;
+    g_allocations = 0;
+    for (auto _ : state)
+    {
+        g_counting = true;
+        const auto start = Clock::now();
+        fill();
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        g_counting = false;
+        state.PauseTiming();
+        engine.Clear();
+        state.ResumeTiming();
+    }
+    Report(state, "tweens.create", kCount, seconds, g_allocations);
+    benchmark::DoNotOptimize(done);
+}
+BENCHMARK(BM_Tweens_Create);
+
+void PrintSummary()
+{
+    auto& f = Figures();
+    auto get = [&](const char* k) { return f.count(k) ? f[k] : std::nan(""); };
+    std::printf("\nSummary (ns per item per frame; goal in brackets)\n");
+    std::printf("  hook dispatch, 10,000 components: %.2f ns, plain virtual loop %.2f ns, ratio %.2f (< 2)\n",
+                get("hooks.world"), get("hooks.floor"), get("hooks.world") / get("hooks.floor"));
+    std::printf("  10,000 live tweens:               %.2f ns, plain easing loop %.2f ns, ratio %.2f (< 3)\n",
+                get("tweens.engine"), get("tweens.floor"), get("tweens.engine") / get("tweens.floor"));
+    std::printf("  10,000 move tweens (informative): %.2f ns, plain loop %.2f ns, ratio %.2f\n", get("moves.engine"),
+                get("moves.floor"), get("moves.engine") / get("moves.floor"));
+    std::printf("  tween creation:                   %.2f ns (< 500)\n", get("tweens.create"));
+    std::printf("  heap allocations per frame: world %.0f, tweens %.0f, moves %.0f; per 10,000 creations %.0f (0)\n",
+                get("hooks.world.allocs"), get("tweens.engine.allocs"), get("moves.engine.allocs"),
+                get("tweens.create.allocs"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    PrintSummary();
+    return 0;
+}

@@ -1,8 +1,186 @@
 #include "economy/register.h"
 
+#include "economy/collect_currency.h"
+#include "economy/currency_manager.h"
+#include "economy/dp_manager.h"
+#include "economy/gun_button.h"
+#include "economy/incremental_manager.h"
+#include "economy/player_stat_manager.h"
+#include "economy/weapon_manager.h"
+#include "economy/weapon_ui_manager.h"
+#include "platform/curve.h"
+#include "platform/registry.h"
+#include "platform/ui_graphics.h"
+
+namespace game
+{
+
+void RegisterIncrementalFields()
+{
+    platform::RegisterStruct<Incremental>()
+        .Field("ID", &Incremental::ID)
+        .Field("level", &Incremental::level)
+        .Field("baseCost", &Incremental::baseCost)
+        .Field("currentCost", &Incremental::currentCost)
+        .Field("expoRatio", &Incremental::expoRatio)
+        .Field("increment", &Incremental::increment)
+        .Field("EnabledBtn", &Incremental::EnabledBtn)
+        .Field("DisableBtn", &Incremental::DisableBtn)
+        .Field("RwBtn", &Incremental::RwBtn)
+        .Field("LevelText", &Incremental::LevelText)
+        .Field("CostText", &Incremental::CostText)
+        .Field("propertyText", &Incremental::propertyText)
+        .Field("IncreaseAmount", &Incremental::IncreaseAmount)
+        .Field("hasEvolve", &Incremental::hasEvolve)
+        .Field("evolveRate", &Incremental::evolveRate)
+        .Field("lockIcon", &Incremental::lockIcon)
+        .Field("canBuy", &Incremental::canBuy)
+        .Field("maxLevel", &Incremental::maxLevel);
+}
+
+} // namespace game
+
 namespace economy
 {
 
-void RegisterComponents() {}
+namespace
+{
+
+using namespace game;
+
+void RegisterTuning(platform::Registry& r)
+{
+    r.Register<DPManager>("DPManager")
+        .Field("BaseDamage", &DPManager::BaseDamage)
+        .Field("BaseFireRate", &DPManager::BaseFireRate)
+        .Field("BaseRange", &DPManager::BaseRange)
+        .Field("baseOxyGen", &DPManager::baseOxyGen)
+        .Field("baseOxyGenIncreaseAmount", &DPManager::baseOxyGenIncreaseAmount)
+        .Field("baseSpeed", &DPManager::baseSpeed)
+        .Field("baseSpeedIncreaseAmount", &DPManager::baseSpeedIncreaseAmount)
+        .Field("baseIncome", &DPManager::baseIncome)
+        .Field("baseIncomeIncreaseAmount", &DPManager::baseIncomeIncreaseAmount)
+        .Field("baseArmor", &DPManager::baseArmor)
+        .Field("baseArmorIncreaseAmount", &DPManager::baseArmorIncreaseAmount)
+        .Field("baseLaserDamage", &DPManager::baseLaserDamage)
+        .Field("baseLaserDamageIncreaseAmount", &DPManager::baseLaserDamageIncreaseAmount)
+        .Field("baseJetpackLevel", &DPManager::baseJetpackLevel)
+        .Field("baseJetpackLevelIncreaseAmount", &DPManager::baseJetpackLevelIncreaseAmount)
+        .Field("LockedGateMultiplier", &DPManager::LockedGateMultiplier)
+        .Field("GateEarnMultiplier", &DPManager::GateEarnMultiplier)
+        .Field("GateMaxEarn", &DPManager::GateMaxEarn)
+        .Field("FinishWallDistance", &DPManager::FinishWallDistance)
+        .Field("Levels", &DPManager::Levels)
+        .Field("LevelEndWallHealths", &DPManager::LevelEndWallHealths)
+        .Field("noThanksTimer", &DPManager::noThanksTimer)
+        .Field("ShowAds", &DPManager::ShowAds);
+
+    r.Register<PlayerStatManager>("PlayerStatManager")
+        .Field("DamageCurve", &PlayerStatManager::DamageCurve)
+        .Field("GateDamageValue", &PlayerStatManager::GateDamageValue)
+        .Field("FireRateCurve", &PlayerStatManager::FireRateCurve)
+        .Field("GateFireRateValue", &PlayerStatManager::GateFireRateValue)
+        .Field("BulletRangeCurve", &PlayerStatManager::BulletRangeCurve)
+        .Field("GateRangeValue", &PlayerStatManager::GateRangeValue)
+        .Field("Weapon_FireRateStats", &PlayerStatManager::Weapon_FireRateStats)
+        .Field("Weapon_RangeStats", &PlayerStatManager::Weapon_RangeStats)
+        .Field("Weapon_DamageStats", &PlayerStatManager::Weapon_DamageStats);
+}
+
+void RegisterLedger(platform::Registry& r)
+{
+    using L = EX_CurrencyManager;
+    r.Register<L>("EX_CurrencyManager")
+        .Field("IsInGame", &L::IsInGame)
+        .Field("MoneyText", &L::MoneyText)
+        .Field("DnaText", &L::DnaText)
+        .Field("GemText", &L::GemText)
+        .Field("FuelText", &L::FuelText)
+        .Field("KeyText", &L::KeyText)
+        .Field("MoneyIcon", &L::MoneyIcon)
+        .Field("DnaIcon", &L::DnaIcon)
+        .Field("GemIcon", &L::GemIcon)
+        .Field("FuelIcon", &L::FuelIcon)
+        .Field("KeyIcon", &L::KeyIcon)
+        .Field("collectoCurrency", &L::collectoCurrency)
+        .Op("ShowCurrency", &L::ShowCurrency)
+        .Op("CloseCurrency", static_cast<void (L::*)()>(&L::CloseCurrency))
+        .Op("SpendMoney", &L::SpendMoney)
+        .Op("EarnInGameMoney", &L::EarnInGameMoney)
+        .Op("EarnDna", &L::EarnDna)
+        .Op("EarnGem", &L::EarnGem)
+        .Op("EarnFuel", &L::EarnFuel)
+        .Op("EarnKey", &L::EarnKey);
+
+    r.Register<CollectCurrency>("CollectCurrency");
+}
+
+void RegisterUpgrades(platform::Registry& r)
+{
+    RegisterIncrementalFields();
+    using M = EX_IncrementalManager;
+    r.Register<M>("EX_IncrementalManager")
+        .Field("IncrementalButtons", &M::IncrementalButtons)
+        .Field("IncrementalList", &M::IncrementalList)
+        .Field("EnabledCostTextColor", &M::EnabledCostTextColor)
+        .Field("DisabledCostTextColor", &M::DisabledCostTextColor)
+        .Op("LoadIncrementals", &M::LoadIncrementals)
+        .Op("SetIncrementalButtons", &M::SetIncrementalButtons)
+        .Op("BuyIncremental", static_cast<void (M::*)(const std::string&)>(&M::BuyIncremental))
+        .Op("BuyIncrementalRW", &M::BuyIncrementalRW)
+        .Op("DisabledHaptic", &M::DisabledHaptic)
+        .Op("ShowIncrementalButtons", &M::ShowIncrementalButtons)
+        .Op("CloseIncrementalButtons", &M::CloseIncrementalButtons);
+}
+
+void RegisterWeapons(platform::Registry& r)
+{
+    r.Register<WeaponManager>("WeaponManager")
+        .Field("weaponsFile", &WeaponManager::weaponsFile)
+        .Field("_weaponSOList", &WeaponManager::_weaponNames);
+
+    r.Register<WeaponUIManager>("WeaponUIManager")
+        .Field("_gunButton", &WeaponUIManager::_gunButton)
+        .Field("_panel", &WeaponUIManager::_panel)
+        .Field("cardSpacing", &WeaponUIManager::cardSpacing);
+
+    using G = GunButton;
+    r.Register<G>("GunButton")
+        .Field("_currentDamageText", &G::_currentDamageText)
+        .Field("_nextDamageText", &G::_nextDamageText)
+        .Field("_currentFireRateText", &G::_currentFireRateText)
+        .Field("_nextFireRateText", &G::_nextFireRateText)
+        .Field("_currentFireRangeText", &G::_currentFireRangeText)
+        .Field("_nextFireRangeText", &G::_nextFireRangeText)
+        .Field("_midIcons", &G::_midIcons)
+        .Field("_upgradeIcons", &G::_upgradeIcons)
+        .Field("_weaponNameText", &G::_weaponNameText)
+        .Field("_costText", &G::_costText)
+        .Field("_enabledButton", &G::_enabledButton)
+        .Field("_disableButton", &G::_disableButton)
+        .Field("_rwButton", &G::_rwButton)
+        .Field("_levelText", &G::_levelText)
+        .Field("_buyButtonText", &G::_buyButtonText)
+        .Field("_maxeedOut", &G::_maxeedOut)
+        .Field("_curency", &G::_curency)
+        .Field("_icon", &G::_icon)
+        .Field("_selected", &G::_selected)
+        .Field("_locked", &G::_locked)
+        .Field("_canBuy", &G::_canBuy)
+        .Op("UpgradeWeaponSO", &G::UpgradeWeaponSO)
+        .Op("SelectWeapon", &G::SelectWeapon)
+        .Op("DeselecctWeapon", &G::DeselecctWeapon);
+}
+
+} // namespace
+
+void RegisterComponents()
+{
+    platform::Registry& r = platform::Registry::Instance();
+    RegisterTuning(r);
+    RegisterLedger(r);
+    RegisterUpgrades(r);
+    RegisterWeapons(r);
+}
 
 } // namespace economy

@@ -1,0 +1,93 @@
+#include "economy/collect_currency.h"
+
+#include "platform/locale.h"
+#include "platform/tween.h"
+#include "platform/ui_graphics.h"
+#include "platform/world.h"
+
+namespace game
+{
+
+void CollectCurrency::OnCreated()
+{
+    if (platform::Label* text = Object().GetComponentInChildren<platform::Label>(true))
+    {
+        _text = text->Self<platform::Label>();
+    }
+    if (platform::Image* image = Object().GetComponentInChildren<platform::Image>(true))
+    {
+        _image = image->Self<platform::Image>();
+    }
+}
+
+void CollectCurrency::SetIcon(platform::Sprite sprite, float amount)
+{
+    if (platform::Image* image = _image.Get())
+    {
+        image->SetSprite(sprite);
+    }
+    if (platform::Label* text = _text.Get())
+    {
+        text->SetText(platform::FormatGrouped(amount));
+    }
+}
+
+void CollectCurrency::OnFirstFrame()
+{
+    const platform::Handle<CollectCurrency> self = Self<CollectCurrency>();
+    GetWorld()
+        .Tweens()
+        .Delay(kDelay, platform::TweenTarget(Object().Ref()))
+        .OnComplete(
+            [self]
+            {
+                if (CollectCurrency* c = self.Get())
+                {
+                    c->Hop();
+                }
+            });
+}
+
+namespace
+{
+
+void FadeOut(platform::TweenEngine& tweens, platform::UiGraphic* g, float seconds)
+{
+    if (!g)
+    {
+        return;
+    }
+    const platform::Handle<platform::UiGraphic> h = g->Self<platform::UiGraphic>();
+    tweens.Float(
+        g->Alpha(), 0, seconds,
+        [h](float a)
+        {
+            if (platform::UiGraphic* graphic = h.Get())
+            {
+                graphic->SetAlpha(a);
+            }
+        },
+        platform::TweenTarget(h));
+}
+
+} // namespace
+
+void CollectCurrency::Hop()
+{
+    platform::TweenEngine& tweens = GetWorld().Tweens();
+    FadeOut(tweens, _image.Get(), kFade);
+    FadeOut(tweens, _text.Get(), kFade);
+    platform::Transform& t = Xform();
+    const platform::ObjectRef me = Object().Ref();
+    tweens.LocalJump(t, t.LocalPosition(), 1, 1, kFade)
+        .OnComplete(
+            [me]
+            {
+                if (platform::GameObject* o = me.Get())
+                {
+                    o->GetWorld().Destroy(*o);
+                }
+            });
+}
+
+} // namespace game

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "framework/flow_seams.h"
+#include "platform/component.h"
+#include "platform/tween.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace platform
+{
+class Image;
+class Label;
+class Transform;
+class KeyValueStore;
+} // namespace platform
+
+namespace game
+{
+
+/// The five currencies of the ledger, in counter order.
+enum class Currency
+{
+    Money,
+    Dna,
+    Gem,
+    Fuel,
+    Key,
+};
+
+/// The single ledger of the five currencies and the owner of their on-screen counters. Balances live in the
+/// store only; the ledger keeps nothing of them but the runner level's tally and the credits still pending.
+///
+/// Counter layout the scene provides, per currency: label and icon are children of one counter panel, the panel
+/// is the child of a counter holder. Slides move the panel's local X (0 on screen, ±100 away); showing and hiding
+/// switch the holder.
+class EX_CurrencyManager : public platform::Component, public ICurrencyPanel
+{
+public:
+    static constexpr float kCreditDelay = 0.2f;
+    static constexpr float kCounterOpen = 0.2f;
+    static constexpr float kCounterStay = 2.0f;
+
+    // Designer fields.
+    /// True: counters stay hidden and pop in only on an earn. False: all counters show and stay.
+    bool IsInGame = false;
+    platform::Handle<platform::Label> MoneyText;
+    platform::Handle<platform::Label> DnaText;
+    platform::Handle<platform::Label> GemText;
+    platform::Handle<platform::Label> FuelText;
+    platform::Handle<platform::Label> KeyText;
+    platform::Handle<platform::Image> MoneyIcon;
+    platform::Handle<platform::Image> DnaIcon;
+    platform::Handle<platform::Image> GemIcon;
+    platform::Handle<platform::Image> FuelIcon;
+    platform::Handle<platform::Image> KeyIcon;
+    /// The floating amount spawned under the player on each earn (carries a CollectCurrency).
+    platform::ObjectRef collectoCurrency;
+
+    /// Money collected during one runner level; never stored.
+    float InGameMoney = 0;
+
+    /// The ledger made last, or null once it is gone.
+    static EX_CurrencyManager* Instance() { return _instance.Get(); }
+
+    void OnCreated() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnDestroyed() override;
+    void OnAppQuit() override;
+
+    /// Balances: read from the store ("Currency", "Dna", "Gem", "Fuel", "Key"; 0 when absent). Setting stores
+    /// the value and shows it on the counter; setting Money also refreshes every purchase button.
+    float Money() const;
+    void SetMoney(float value);
+    float Dna() const;
+    void SetDna(float value);
+    float Gem() const;
+    void SetGem(float value);
+    float Fuel() const;
+    void SetFuel(float value);
+    float Key() const;
+    void SetKey(float value);
+    float Balance(Currency c) const;
+    void SetBalance(Currency c, float value);
+
+    /// DPManager's Income + 1: what money earned in a level is multiplied by.
+    float IncomeMultiplier() const;
+    /// Money += IncomeMultiplier × value × finMultiplier at once, then every purchase button is refreshed.
+    void EarnMoney(float value, float finMultiplier);
+    /// Adds to the runner level's tally.
+    void EarnInGameMoney(float value);
+    /// Money −= value; never refused (a balance may go negative).
+    void SpendMoney(float value);
+    /// Pops the counter in and credits the amount 0.2 s later; a credit still pending for the same currency is
+    /// made first, so every amount reaches the store once and in order.
+    void EarnDna(float value);
+    void EarnGem(float value);
+    void EarnFuel(float value);
+    void EarnKey(float value);
+
+    /// The short money text of every counter and price: floor below 1000, else two decimals in the device's
+    /// format with ".00" dropped and a suffix K, M, B, T, aa … ae.
+    static std::string MoneyToText(float value);
+
+    /// Slides all five counter panels on screen (0.25 s, in-back).
+    void ShowCurrency();
+    /// Slides the money panel to +100 and the others to −100 (0.25 s, in-back); nothing is switched off.
+    void CloseCurrency() override;
+    /// Completes the panel's tweens, slides the panel of `text` (a transform inside it) to +100 over 0.2 s, then
+    /// switches its holder off.
+    void CloseCurrency(platform::Transform& text);
+    /// Does nothing; kept for scene bindings.
+    void OpenCurrency(platform::Transform& text);
+    /// The earn animation: the floating amount, then the counter's pop-in (in game) or the icon punch.
+    void AnimIcon(platform::Image& icon, float value);
+
+private:
+    platform::KeyValueStore& Store() const;
+    platform::Label* TextOf(Currency c) const;
+    platform::Image* IconOf(Currency c) const;
+    void Earn(Currency c, float value);
+    void FlushPending(Currency c);
+    void FlushAllPending();
+    void RefreshPurchaseButtons(bool everyGunButtonInScene);
+    void PunchIcon(platform::Image& icon);
+    void SlidePanel(platform::Image* icon, float x, float seconds, platform::Ease ease);
+
+    static inline platform::Handle<EX_CurrencyManager> _instance;
+    /// Amounts earned whose 0.2 s credit has not run yet, per currency (Money is credited at once).
+    std::array<float, 5> _pending{};
+    std::array<platform::TweenId, 5> _creditIds{};
+};
+
+} // namespace game

@@ -1,0 +1,138 @@
+#include "economy/currency_manager.h"
+#include "economy/dp_manager.h"
+#include "economy/incremental_manager.h"
+#include "framework/save_keys.h"
+#include "platform/locale.h"
+#include "platform/store.h"
+#include "platform/ui_graphics.h"
+#include "platform/world.h"
+
+namespace game
+{
+
+namespace
+{
+
+void SetActive(const platform::ObjectRef& ref, bool on)
+{
+    if (platform::GameObject* o = ref.Get())
+    {
+        o->SetActive(on);
+    }
+}
+
+std::string General(float v) { return platform::FormatGeneral(static_cast<double>(v)); }
+
+std::string OneDecimal(float v) { return platform::FormatFixed(static_cast<double>(v), 1); }
+
+} // namespace
+
+float EX_IncrementalManager::Money() const
+{
+    if (const EX_CurrencyManager* ledger = EX_CurrencyManager::Instance())
+    {
+        return ledger->Money();
+    }
+    return GetWorld().Store().GetFloat(keys::Currency, 0);
+}
+
+bool EX_IncrementalManager::IsAvailable(const Incremental& inc) const
+{
+    if (inc.maxLevel > 0 && inc.level >= inc.maxLevel)
+    {
+        return false;
+    }
+    return !(Money() < inc.currentCost);
+}
+
+void EX_IncrementalManager::SetIncrementalButtons()
+{
+    for (Incremental& inc : IncrementalList)
+    {
+        SetIncrementalButton(inc);
+    }
+}
+
+void EX_IncrementalManager::SetIncrementalButton(Incremental& inc)
+{
+    if (platform::Label* level = inc.LevelText.Get())
+    {
+        level->SetText("Lv " + std::to_string(inc.level + 1));
+    }
+    platform::Label* cost = inc.CostText.Get();
+    if (cost)
+    {
+        cost->SetText(EX_CurrencyManager::MoneyToText(inc.currentCost));
+    }
+    if (IsAvailable(inc))
+    {
+        SetActive(inc.RwBtn, false);
+        SetActive(inc.DisableBtn, false);
+        SetActive(inc.canBuy, false);
+        if (cost)
+        {
+            cost->SetColor(EnabledCostTextColor);
+        }
+    }
+    else
+    {
+        SetActive(inc.RwBtn, GetWorld().Store().GetInt(keys::ShowRw, 0) == 1);
+        SetActive(inc.DisableBtn, true);
+        SetActive(inc.canBuy, true);
+        if (cost)
+        {
+            cost->SetColor(DisabledCostTextColor);
+        }
+    }
+    SetPropertyText(inc);
+}
+
+void EX_IncrementalManager::SetPropertyText(Incremental& inc)
+{
+    platform::Label* label = inc.propertyText.Get();
+    const DPManager* dp = DPManager::Instance();
+    if (!label || !dp)
+    {
+        return;
+    }
+    const float step = inc.IncreaseAmount;
+    if (inc.ID == "Oxygen")
+    {
+        const float v = dp->Oxygen();
+        label->SetText(General(v) + "sec>" + General(v + step) + "sec");
+    }
+    else if (inc.ID == "Income")
+    {
+        const float v = dp->Income();
+        label->SetText(OneDecimal(v) + ">" + OneDecimal(v + step));
+    }
+    else if (inc.ID == "Speed")
+    {
+        const float v = dp->Speed();
+        label->SetText(OneDecimal(v) + ">" + OneDecimal(v + step));
+    }
+    else if (inc.ID == "Armor")
+    {
+        const float v = dp->Armor();
+        label->SetText(General(v) + ">" + General(v + step));
+    }
+    else if (inc.ID == "Laser" || inc.ID == "Jetpack")
+    {
+        const bool laser = inc.ID == "Laser";
+        if (laser ? dp->LaserActive() : dp->JetpackActive())
+        {
+            const float v = laser ? dp->Laser() : dp->Jetpack();
+            label->SetText(General(v) + ">" + General(v + step));
+        }
+        else
+        {
+            // Applied only, never lifted within a scene: the reward that lifts it is won elsewhere.
+            SetActive(inc.DisableBtn, true);
+            label->Object().SetActive(false);
+            SetActive(inc.lockIcon, true);
+            label->SetText(laser ? "Laser Required" : "Jetpack Required");
+        }
+    }
+}
+
+} // namespace game

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "framework/singleton.h"
+#include "platform/curve.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace game
+{
+
+/// What gameplay asks about the player's strength: the open-world stats (forwarded to DPManager) and the runner
+/// stage's damage, fire rate and range, made from the runner upgrades, the gates passed in this scene and the
+/// weapon tables, each through a designer curve.
+class PlayerStatManager : public Singleton<PlayerStatManager>
+{
+public:
+    static constexpr std::string_view kTypeName = "PlayerStatManager";
+
+    /// The largest 32-bit integer held as a float: the ceiling of the runner stats.
+    static constexpr float kStatCeiling = 2.1474836e9f;
+    /// Most an upgrade adds to a curve's input, and most the whole input may be.
+    static constexpr float kUpgradeCap = 1500;
+    static constexpr float kCurveInputCap = 2000;
+
+    PlayerStatManager();
+
+    // Designer fields, in scene order. A scene that draws no curve gets the straight line through (0, 0) and
+    // (2000, 2000), so the stat is the base plus the summed gains.
+    platform::Curve DamageCurve;
+    /// Gains from the gates passed in this scene; never stored, back to 0 with each scene.
+    float GateDamageValue = 0;
+    platform::Curve FireRateCurve;
+    float GateFireRateValue = 0;
+    platform::Curve BulletRangeCurve;
+    float GateRangeValue = 0;
+    std::vector<float> Weapon_FireRateStats;
+    std::vector<float> Weapon_RangeStats;
+    std::vector<float> Weapon_DamageStats;
+
+    // Open-world stats, read from the store at each call.
+    float Speed() const;
+    float Oxygen() const;
+    float Armor() const;
+    float Income() const;
+    float LaserDamage() const;
+    float JetpackSpeed() const;
+
+    /// clamp(IncreaseAmount × level, 0, 1500) of the upgrade "Damage" ("FireRate", "Range"); 0 without one.
+    float DamageIncValue() const;
+    float FireRateIncValue() const;
+    float RangeIncValue() const;
+
+    /// The weapon table entry at the stored "WeaponLevel"; a stored level past either end of the table reads its
+    /// nearest entry, and an empty table reads 0.
+    float WeaponDamage() const;
+    float WeaponFireRate() const;
+    float WeaponRange() const;
+
+    /// Base ("BaseDamage") + DamageCurve(clamp(upgrade + gates + weapon, 0, 2000)).
+    float PlayerDamage() const;
+    /// PlayerDamage kept between the base and 2.1474836e9: a curve dipping below zero never weakens a hit.
+    float BulletDamage() const;
+    float PlayerFireRate() const;
+    /// Runner shots per second.
+    float BulletRate() const;
+    float PlayerRange() const;
+    float BulletRange() const;
+
+    /// A runner gate passed: adds clamp(GateMultiplier × GateValue, 0, GateMaxEarn) to the accumulator of
+    /// "Damage", "FireRate" or "Range"; any other StatID changes nothing.
+    void SetGateValue(const std::string& StatID, float GateValue);
+
+private:
+    static float UpgradeValue(std::string_view id);
+    float WeaponStat(const std::vector<float>& table) const;
+    static float Stat(float base, const platform::Curve& curve, float upgrade, float gate, float weapon);
+};
+
+} // namespace game

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/component.h"
+#include "platform/handle.h"
+
+#include <string>
+#include <vector>
+
+namespace game
+{
+
+struct WeaponSO;
+
+/// The single holder of the weapon list and the selection; it survives scene loads, and a later copy in another
+/// scene removes itself.
+class WeaponManager : public platform::Component
+{
+public:
+    // Designer fields.
+    /// The weapons data file, relative to the assets folder (or an absolute path).
+    std::string weaponsFile = "data/weapons.json";
+    /// The weapons of the list by name, in shop order (scene field "_weaponSOList"); empty takes every weapon of
+    /// the file in file order.
+    std::vector<std::string> _weaponNames;
+
+    /// The manager that survives, or null before one is made.
+    static WeaponManager* Instance() { return _instance.Get(); }
+
+    void OnCreated() override;
+    /// Stores "appQuit" = 0, so the next start plays the opening camera move again.
+    void OnAppQuit() override;
+
+    const std::vector<WeaponSO*>& weaponSOList() const { return _weaponSOList; }
+    /// The weapon at the stored "SelectedWeapon" (default 0). A stored index outside the list reads the first
+    /// weapon, which is always owned; null only when the list is empty.
+    WeaponSO* CurrentWeaponSO();
+    /// Selects `w` and stores its index; a weapon that is not in the list changes nothing.
+    void SetCurrentWeaponSO(WeaponSO* w);
+    /// The index of `w` in the list, or -1.
+    int IndexOf(const WeaponSO* w) const;
+
+private:
+    void LoadList();
+
+    std::vector<WeaponSO*> _weaponSOList;
+    WeaponSO* _currentWeaponSO = nullptr;
+    static inline platform::Handle<WeaponManager> _instance;
+};
+
+} // namespace game

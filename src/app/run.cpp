@@ -95,7 +95,7 @@ int Run(const Options& options)
         return 2;
     }
     world.SetSceneSource(&files);
-    AddEngineServices(world);
+    AddEngineServices(world, !options.headless);
 
     if (!options.inputFile.empty() && !LoadInputScript(world, options.inputFile))
     {

@@ -8,6 +8,7 @@
 namespace platform
 {
 class GameObject;
+class Image;
 class Transform;
 } // namespace platform
 
@@ -45,8 +46,9 @@ public:
     platform::ObjectRef moneyTemplate3d;
     platform::ObjectRef keyTemplate;
     platform::ObjectRef fuelCarTemplate;
-    /// The boss health fill image and the bar shown when a boss fight begins.
-    platform::ObjectRef bossFilbar;
+    /// The boss health fill.
+    platform::Handle<platform::Image> bossFilbar;
+    /// The boss health bar, shown when a boss fight begins.
     platform::ObjectRef bossHealthBar;
 
     /// Set by the runner's level end when it starts; read by the finish walls.

@@ -5,6 +5,7 @@
 #include "framework/ex_time_manager.h"
 #include "framework/scene_loader.h"
 #include "platform/registry.h"
+#include "platform/ui_graphics.h"
 
 namespace framework
 {
@@ -35,7 +36,11 @@ void RegisterComponents()
         .Op("StatePlay", &EX_GameManager::StatePlay)
         .Op("NextStage", &EX_GameManager::NextStage)
         .Op("Lose", &EX_GameManager::Lose)
-        .Op("Win", &EX_GameManager::Win);
+        .Op("Win", &EX_GameManager::Win)
+        .Op("OpenSuitShop", &EX_GameManager::OpenSuitShop)
+        .Op("CloseSuitShop", &EX_GameManager::CloseSuitShop)
+        .Op("OpenGunShop", &EX_GameManager::OpenGunShop)
+        .Op("CloseGunShop", &EX_GameManager::CloseGunShop);
 
     r.Register<game::EX_TimeManager>("EX_TimeManager");
     r.Register<game::SceneLoader>("SceneLoader");

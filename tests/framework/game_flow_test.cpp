@@ -7,6 +7,8 @@
 #include "platform/registry.h"
 #include "platform/scene.h"
 #include "platform/trace.h"
+#include "platform/ui_graphics.h"
+#include "platform/ui_register.h"
 
 #include <cstdio>
 #include <fstream>
@@ -93,6 +95,7 @@ TEST_F(GameFlowTest, FreshManagerIsPausedAndIsTheInstance)
 
 TEST(GameManagerScene, DesignerFieldsAndOperationsComeFromTheSceneFile)
 {
+    RegisterUiComponents();
     framework::RegisterComponents();
     World world;
     world.GetTrace().SetQuiet(true);
@@ -100,8 +103,10 @@ TEST(GameManagerScene, DesignerFieldsAndOperationsComeFromTheSceneFile)
     const char* scene = R"({"objects": [
         {"name": "Banner"},
         {"name": "Shops", "children": [{"name": "Suit"}]},
+        {"name": "Boss Bar", "children": [{"name": "Fill", "components": [{"type": "Image"}]}]},
         {"name": "Managers", "components": [{"type": "EX_GameManager", "stageCount": 2, "Banner": "/Banner",
-                                             "suitShop": "/Shops/Suit"}]}
+                                             "suitShop": "/Shops/Suit", "bossFilbar": "/Boss Bar/Fill",
+                                             "bossHealthBar": "/Boss Bar"}]}
     ]})";
     ASSERT_TRUE(files.BuildText(world, scene, "managers.json")) << files.Errors().front();
     EX_GameManager* m = EX_GameManager::Instance();
@@ -109,6 +114,8 @@ TEST(GameManagerScene, DesignerFieldsAndOperationsComeFromTheSceneFile)
     EXPECT_EQ(m->Object().Name(), "Managers");
     EXPECT_EQ(m->stageCount, 2);
     EXPECT_EQ(m->suitShop.Get(), world.Find("/Shops/Suit"));
+    ASSERT_NE(m->bossFilbar.Get(), nullptr);
+    EXPECT_EQ(&m->bossFilbar.Get()->Object(), world.Find("/Boss Bar/Fill"));
     EXPECT_FALSE(world.Find("/Banner"));
 
     const ComponentType* type = Registry::Instance().Find("EX_GameManager");

@@ -1,0 +1,100 @@
+#include "framework/backdrop.h"
+#include "framework/ex_game_manager.h"
+#include "framework/flow_seams.h"
+#include "platform/object.h"
+#include "platform/tween.h"
+#include "platform/world.h"
+
+namespace game
+{
+
+namespace
+{
+constexpr float kShopTweenSeconds = 0.5f;
+constexpr float kBackdropAlpha = 0.7f;
+} // namespace
+
+void EX_GameManager::OpenSuitShop()
+{
+    if (platform::GameObject* panel = suitShop.Get())
+    {
+        OpenShop(*panel);
+    }
+}
+
+void EX_GameManager::OpenGunShop()
+{
+    if (platform::GameObject* panel = gunShop.Get())
+    {
+        OpenShop(*panel);
+    }
+}
+
+void EX_GameManager::CloseSuitShop()
+{
+    if (platform::GameObject* panel = suitShop.Get())
+    {
+        CloseShop(*panel);
+    }
+}
+
+void EX_GameManager::CloseGunShop()
+{
+    if (platform::GameObject* panel = gunShop.Get())
+    {
+        CloseShop(*panel);
+    }
+}
+
+void EX_GameManager::OpenShop(platform::GameObject& panel)
+{
+    panel.SetActive(true);
+    if (IIncrementalButtons* upgrades = FindInWorld<IIncrementalButtons>())
+    {
+        upgrades->SetIncrementalButtons();
+    }
+    const platform::ObjectRef ref = panel.Ref();
+    GetWorld()
+        .Tweens()
+        .Scale(panel.Xform(), 1, kShopTweenSeconds)
+        .SetEase(platform::Ease::OutBack)
+        .OnComplete(
+            [ref]
+            {
+                if (platform::GameObject* p = ref.Get())
+                {
+                    FadeBackdrop(*p, kBackdropAlpha, kShopTweenSeconds, platform::Ease::OutBack);
+                }
+            });
+}
+
+void EX_GameManager::CloseShop(platform::GameObject& panel)
+{
+    // One latch for both shops: a close button pressed again, or the other shop's, waits for this close to end.
+    if (_closingShop)
+    {
+        return;
+    }
+    _closingShop = true;
+    FadeBackdrop(panel, 0, kShopTweenSeconds);
+    const platform::ObjectRef ref = panel.Ref();
+    const platform::Handle<EX_GameManager> self = Self<EX_GameManager>();
+    GetWorld()
+        .Tweens()
+        .Scale(panel.Xform(), 0, kShopTweenSeconds)
+        .SetEase(platform::Ease::InBack)
+        .OnComplete(
+            [ref, self]
+            {
+                if (platform::GameObject* p = ref.Get())
+                {
+                    p->SetActive(false);
+                }
+                if (EX_GameManager* gm = self.Get())
+                {
+                    gm->_closingShop = false;
+                }
+            });
+}
+
+} // namespace game

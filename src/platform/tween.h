@@ -85,18 +85,22 @@ class Tween
 public:
     Tween() = default;
 
+    /// The ease of each loop (default OutQuad). Options set on a finished tween do nothing.
     Tween& SetEase(Ease ease);
-    /// Seconds of game time before it starts; the start value is read when the delay ends.
+    /// Seconds of game time before it starts; the start value is read when the delay ends. Before it starts only.
     Tween& SetDelay(float seconds);
     /// Plays `count` times in all (-1: for ever).
     Tween& SetLoops(int count, LoopType type = LoopType::Restart);
+    /// The id that Kill, Complete and IsTweening find it by; several tweens may share one.
     Tween& SetId(TweenId id);
-    /// The end value is an offset from the start value (a relative 360° spin turns a full turn).
+    /// The end value is an offset from the start value (a relative 360° spin turns a full turn). Before it starts.
     Tween& SetRelative(bool relative = true);
+    /// Runs once, after the last loop or when completed; never when killed or when its target is freed.
     Tween& OnComplete(Callback fn);
     /// Runs on unscaled time (the game never asks for it).
     Tween& SetIgnoreTimeScale(bool ignore = true);
 
+    /// True until it completes or is killed.
     bool IsActive() const;
     /// Drops the tween; with `complete` it first jumps to the end and runs the completion callback.
     void Kill(bool complete = false);
@@ -121,27 +125,36 @@ public:
     TweenEngine(const TweenEngine&) = delete;
     TweenEngine& operator=(const TweenEngine&) = delete;
 
-    // Transform tweens; the target is the transform's object.
+    // Transform tweens; the target is the transform's object. Durations are seconds of game time.
+
+    /// Moves the world position to `to`.
     Tween Move(Transform& t, const Vec3& to, float duration);
+    /// Moves one axis of the world position, leaving the others to whatever else moves them.
     Tween MoveX(Transform& t, float to, float duration);
     Tween MoveY(Transform& t, float to, float duration);
     Tween MoveZ(Transform& t, float to, float duration);
+    /// Moves the position in the parent's space.
     Tween LocalMove(Transform& t, const Vec3& to, float duration);
+    /// Moves one axis of the position in the parent's space.
     Tween LocalMoveX(Transform& t, float to, float duration);
     Tween LocalMoveY(Transform& t, float to, float duration);
     Tween LocalMoveZ(Transform& t, float to, float duration);
     /// From the current world position to `end` with the ease; on top, the height rises by `power` and falls back
     /// once per jump (each rise decelerating, each fall accelerating).
     Tween Jump(Transform& t, const Vec3& end, float power, int jumps, float duration);
+    /// Jump in the parent's space.
     Tween LocalJump(Transform& t, const Vec3& end, float power, int jumps, float duration);
+    /// Tweens the local scale.
     Tween Scale(Transform& t, const Vec3& to, float duration);
     Tween Scale(Transform& t, float to, float duration) { return Scale(t, Vec3(to), duration); }
     /// Turns to Euler angles (degrees), component by component, each the shorter way round; relative, it turns
     /// through the angles given, so a relative 360 is a full turn.
     Tween Rotate(Transform& t, const Vec3& eulerTo, float duration);
+    /// Rotate in the parent's space (local Euler angles).
     Tween LocalRotate(Transform& t, const Vec3& eulerTo, float duration);
     /// Swings around the start with decaying amplitude and ends exactly at the start; swings =
-    /// max(2, vibrato × duration); elasticity 0..1 sets how far each return swing overshoots.
+    /// max(2, vibrato × duration); elasticity 0..1 sets how far each return swing overshoots. Punches and shakes
+    /// act on the local position, local scale and local rotation (offsets in Euler degrees).
     Tween PunchPosition(Transform& t, const Vec3& punch, float duration, int vibrato = 10, float elasticity = 1);
     Tween PunchScale(Transform& t, const Vec3& punch, float duration, int vibrato = 10, float elasticity = 1);
     Tween PunchRotation(Transform& t, const Vec3& punch, float duration, int vibrato = 10, float elasticity = 1);
@@ -166,17 +179,22 @@ public:
     /// Kills every tween with that id (or on that target); with `complete` each first completes. Returns how many
     /// were killed or completed (one whose target is gone is dropped silently and not counted as completed).
     int Kill(TweenId id, bool complete = false);
+    /// Kill for every tween on `target` (a null target matches nothing).
     int KillTarget(TweenTarget target, bool complete = false);
-    /// Completes every tween with that id (or on that target), running callbacks unless told not to.
+    /// Completes every tween with that id, running callbacks unless told not to; tweens those callbacks make are
+    /// left running. Returns how many completed.
     int Complete(TweenId id, bool withCallbacks = true);
+    /// Complete for every tween on `target` (a null target matches nothing).
     int CompleteTarget(TweenTarget target, bool withCallbacks = true);
     /// True while a tween with that id is alive.
     bool IsTweening(TweenId id) const;
+    /// Tweens alive now, delayed ones included.
     int ActiveCount() const;
     /// Drops every tween without completing (world teardown).
     void Clear();
 
-    /// Advances every tween by one frame; called by the world after the per-frame hooks.
+    /// Advances every tween by one frame; called by the world after the per-frame hooks. Tweens made during it
+    /// start on the next. A zero delta freezes everything that runs on it, zero-length tweens included.
     void Advance(float scaledDelta, float unscaledDelta);
 
 private:

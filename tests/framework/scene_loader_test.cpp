@@ -1,5 +1,7 @@
 #include "flow_fixture.h"
+#include "framework/register.h"
 #include "framework/scene_loader.h"
+#include "platform/scene.h"
 #include "platform/store.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +95,20 @@ TEST_F(SceneLoaderTest, BootSceneOpenedAgainKeepsOneLoaderAndResumes)
     EXPECT_EQ(loaders.size(), 1u);
     // Only the application's start replays the opening camera move.
     EXPECT_EQ(world.Store().GetInt("appQuit", 0), 1);
+}
+
+TEST(BootScene, HoldsTheLoaderAtBuildIndexZero)
+{
+    framework::RegisterComponents();
+    World world;
+    world.GetTrace().SetQuiet(true);
+    SceneFiles files(GAME_ASSETS_DIR);
+    ASSERT_TRUE(files.LoadBuildList());
+    world.SetSceneSource(&files);
+    ASSERT_TRUE(world.LoadSceneNow(0)) << (files.Errors().empty() ? "" : files.Errors().front());
+    ASSERT_NE(SceneLoader::Instance(), nullptr);
+    world.StepFrames(1);
+    EXPECT_EQ(world.ActiveSceneIndex(), 1);
 }
 
 } // namespace

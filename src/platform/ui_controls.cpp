@@ -95,7 +95,9 @@ void Button::Click()
     FireAll(onClick);
     for (size_t i = 0; i < _listeners.size(); ++i)
     {
-        _listeners[i]();
+        // Called from a copy: a listener that adds another may move the list under the one running.
+        const Callback fn = _listeners[i];
+        fn();
     }
 }
 

@@ -67,7 +67,14 @@ void EmitRadial(UiMesh& mesh, const UiBox& box, const UiUv& uv, const Color& col
             corners[cornerCount++] = off;
         }
     }
-    std::sort(corners, corners + cornerCount);
+    // At most four: a hand-written insertion sort (std::sort trips a false array-bounds warning at -O2).
+    for (int i = 1; i < cornerCount; ++i)
+    {
+        for (int j = i; j > 0 && corners[j] < corners[j - 1]; --j)
+        {
+            std::swap(corners[j], corners[j - 1]);
+        }
+    }
     for (int k = 0; k < cornerCount; ++k)
     {
         offsets[count++] = corners[k];

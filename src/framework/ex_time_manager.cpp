@@ -14,7 +14,12 @@ void EX_TimeManager::OnCreated()
 
 platform::Tween TimedWait(float seconds, platform::Callback action, platform::TweenId id)
 {
-    platform::World& world = platform::World::Current();
+    platform::World* w = platform::World::CurrentOrNull();
+    if (!w)
+    {
+        return {};
+    }
+    platform::World& world = *w;
     platform::Tween t;
     if (EX_TimeManager* tm = EX_TimeManager::Instance())
     {

@@ -24,7 +24,7 @@ private:
 /// Runs `action` after `seconds` of scaled game time (frozen while the time scale is 0), as a move along x to 0
 /// of the time manager's transform; `id` lets the wait be killed or completed by id, and killing the time
 /// manager's tweens drops every wait. Without a time manager the wait is a plain delay with the same id.
-/// Returns the tween for further options.
+/// Returns the tween for further options (an inert one when no world exists).
 platform::Tween TimedWait(float seconds, platform::Callback action, platform::TweenId id = {});
 
 } // namespace game

@@ -14,9 +14,11 @@ class IGameUi
 {
 public:
     virtual ~IGameUi() = default;
+    /// Shows the confetti of a won level.
     virtual void ConfettiEnable() = 0;
     /// The level-complete step; `value` is the reward tier (the game manager passes 3).
     virtual void ShowLevelCompletePanel(int value) = 0;
+    /// Hides the play HUD and shows the game-over panel.
     virtual void ShowGameOverPanel() = 0;
 };
 
@@ -36,6 +38,7 @@ class ICheatButtons
 {
 public:
     virtual ~ICheatButtons() = default;
+    /// Hides the tap zones once play begins.
     virtual void CloseCheatButtons() = 0;
 };
 

@@ -26,6 +26,7 @@ public:
     /// is quitting. Main thread only; null when no world exists.
     static T* Instance();
 
+    /// The application is quitting: every later look-up of T returns null.
     void OnAppQuit() override
     {
         SyncWorld();

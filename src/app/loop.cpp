@@ -3,6 +3,7 @@
 #include "framework/ex_game_manager.h"
 #include "framework/game_state.h"
 #include "framework/register.h"
+#include "player/register.h"
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -36,6 +37,7 @@ void RegisterAllComponents()
     platform::RegisterAnimatorComponents();
     framework::RegisterComponents();
     economy::RegisterComponents();
+    player::RegisterComponents();
 }
 
 void AddEngineServices(platform::World& world, bool realDevices)

@@ -1,0 +1,73 @@
+#include "player/register.h"
+
+#include "platform/animator.h"
+#include "platform/registry.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_graphics.h"
+#include "player/jetpack_controller.h"
+#include "player/mobile_joystick.h"
+#include "player/oxygen_timer.h"
+#include "player/player_animator.h"
+#include "player/player_health.h"
+#include "player/player_joystick_controller.h"
+
+namespace player
+{
+
+void RegisterComponents()
+{
+    using namespace game;
+    platform::Registry& r = platform::Registry::Instance();
+
+    platform::RegisterEnum<PlayerState>(
+        {{"Idle", PlayerState::Idle}, {"Run", PlayerState::Run}, {"Exitting", PlayerState::Exitting}});
+
+    r.Register<MobileJoystick>("MobileJoystick")
+        .Field("_joystickOutline", &MobileJoystick::_joystickOutline)
+        .Field("_joystickKnob", &MobileJoystick::_joystickKnob)
+        .Field("_moveFactor", &MobileJoystick::_moveFactor)
+        .Op("ClickedJoystickZone", &MobileJoystick::ClickedJoystickZone)
+        .Op("ShowJoystick", &MobileJoystick::ShowJoystick)
+        .Op("HideJoystick", &MobileJoystick::HideJoystick);
+
+    r.Register<PlayerJoystickController>("PlayerJoystickController")
+        .Field("_mobileJoystick", &PlayerJoystickController::_mobileJoystick)
+        .Field("_moveSpeed", &PlayerJoystickController::_moveSpeed)
+        .Field("_domeMoveSpeed", &PlayerJoystickController::_domeMoveSpeed)
+        .Field("_playerState", &PlayerJoystickController::_playerState)
+        .Op("OnOxygenEmpty", &PlayerJoystickController::OnOxygenEmpty)
+        .Op("MoveExit", &PlayerJoystickController::MoveExit);
+
+    r.Register<JetpackController>("JetpackController")
+        .Op("Thrust", &JetpackController::Thrust)
+        .Op("StopThrust", &JetpackController::StopThrust);
+
+    r.Register<OxygenTimer>("OxygenTimer")
+        .Field("_oxygenText", &OxygenTimer::_oxygenText)
+        .Field("_outOfOxygenPanel", &OxygenTimer::_outOfOxygenPanel)
+        .Field("_sceneChange", &OxygenTimer::_sceneChange)
+        .Op("CloseTimer", &OxygenTimer::CloseTimer);
+
+    r.Register<PlayerHealthController>("PlayerHealthController")
+        .Field("_maxHealth", &PlayerHealthController::_maxHealth)
+        .Field("_healthBar", &PlayerHealthController::_healthBar)
+        .Op("TakeDamage", &PlayerHealthController::TakeDamage)
+        .Op("ShowHealthBar", &PlayerHealthController::ShowHealthBar)
+        .Op("HideHealthBar", &PlayerHealthController::HideHealthBar)
+        .Op("Die", &PlayerHealthController::Die);
+
+    r.Register<PlayerDeadController>("PlayerDeadController")
+        .Field("_sceneChange", &PlayerDeadController::_sceneChange)
+        .Field("_CompletePamel", &PlayerDeadController::_CompletePamel);
+
+    r.Register<PlayerAnimator>("PlayerAnimator")
+        .Field("_animator", &PlayerAnimator::_animator)
+        .Field("_rotationSpeed", &PlayerAnimator::_rotationSpeed)
+        .Op("RunAnimation", &PlayerAnimator::RunAnimation)
+        .Op("Idle", &PlayerAnimator::Idle)
+        .Op("ManageFireAnimation", &PlayerAnimator::ManageFireAnimation)
+        .Op("HitAnimation", &PlayerAnimator::HitAnimation)
+        .Op("DeadAnimation", &PlayerAnimator::DeadAnimation);
+}
+
+} // namespace player

@@ -1,0 +1,65 @@
+#include "player/scene_fade.h"
+
+#include "framework/ex_time_manager.h"
+#include "framework/save_keys.h"
+#include "framework/scene_loader.h"
+#include "platform/store.h"
+#include "platform/ui_graphics.h"
+#include "platform/ui_tweens.h"
+#include "platform/world.h"
+
+namespace game
+{
+
+namespace
+{
+
+constexpr float kFadeOutSeconds = 1.0f;
+
+void LoadStoredScene()
+{
+    platform::World& world = platform::World::Current();
+    world.LoadScene(StoredSceneIndex(world));
+}
+
+} // namespace
+
+int StoredSceneIndex(platform::World& world)
+{
+    const int stored = world.Store().GetInt(keys::SceneIndex, SceneLoader::kDefaultSceneIndex);
+    const platform::SceneSource* source = world.GetSceneSource();
+    return SceneLoader::ResumeIndex(stored, source ? source->Count() : -1);
+}
+
+void ShowObject(platform::GameObject* object)
+{
+    if (object)
+    {
+        object->SetActive(true);
+    }
+}
+
+void ShowFade(platform::Image* fade, float alpha, float seconds)
+{
+    if (!fade)
+    {
+        return;
+    }
+    ShowObject(&fade->Object());
+    fade->SetEnabled(true);
+    platform::FadeAlpha(*fade, alpha, seconds);
+}
+
+void FadeOutAndReload(platform::Image* fade)
+{
+    if (!fade)
+    {
+        TimedWait(kFadeOutSeconds, [] { LoadStoredScene(); });
+        return;
+    }
+    ShowObject(&fade->Object());
+    fade->SetEnabled(true);
+    platform::FadeAlpha(*fade, 1.0f, kFadeOutSeconds).OnComplete([] { LoadStoredScene(); });
+}
+
+} // namespace game

@@ -10,7 +10,7 @@ namespace platform
 
 float Canvas::ScaleFor(Vec2 screen) const
 {
-    if (renderMode == CanvasRenderMode::WorldSpace)
+    if (InWorld())
     {
         return 1;
     }
@@ -19,7 +19,7 @@ float Canvas::ScaleFor(Vec2 screen) const
 
 UiBox Canvas::RootBoxFor(Vec2 screen) const
 {
-    if (renderMode == CanvasRenderMode::WorldSpace)
+    if (InWorld())
     {
         return UiBox{-size * 0.5f, size * 0.5f};
     }

@@ -10,9 +10,12 @@ enum class CanvasRenderMode
 {
     /// Drawn over the 3D view in pixels, scaled from the reference resolution.
     ScreenSpace,
-    /// A flat rectangle in the world (gate numbers, health bars): `size` canvas units in the object's local XY
-    /// plane, centred on the object; the object's transform (its scale above all) maps units into the world.
+    /// A flat rectangle in the world (gate numbers, signs): `size` canvas units in the object's local XY plane,
+    /// centred on the object; the object's transform (its scale above all) maps units into the world.
     WorldSpace,
+    /// Stands in the world but always faces the screen upright (health bars over creatures): centred on the
+    /// object's projected position, one canvas unit as large as the object's scale (y) in world units there.
+    Billboard,
 };
 
 /// The root of a UI tree: every UiRect, Image, Label and control below this object draws on it.
@@ -35,6 +38,8 @@ public:
     /// World-space canvases: the rectangle in canvas units.
     Vec2 size{100, 100};
 
+    /// True for the canvases that live in the world (world-space and billboard).
+    bool InWorld() const { return renderMode != CanvasRenderMode::ScreenSpace; }
     /// Pixels per canvas unit for a window of `screen` pixels (1 on world canvases).
     float ScaleFor(Vec2 screen) const;
     /// The canvas rectangle in canvas units: (0,0)..screen/scale on screen canvases, centred on world ones.

@@ -30,8 +30,9 @@ template <class T> void ControlFields(TypeBuilder<T>& b)
 void RegisterUiEnums()
 {
     RegisterSpriteNames();
-    RegisterEnum<CanvasRenderMode>(
-        {{"ScreenSpace", CanvasRenderMode::ScreenSpace}, {"WorldSpace", CanvasRenderMode::WorldSpace}});
+    RegisterEnum<CanvasRenderMode>({{"ScreenSpace", CanvasRenderMode::ScreenSpace},
+                                    {"WorldSpace", CanvasRenderMode::WorldSpace},
+                                    {"Billboard", CanvasRenderMode::Billboard}});
     RegisterEnum<CanvasScaleMode>({{"MatchWidthOrHeight", CanvasScaleMode::MatchWidthOrHeight},
                                    {"Expand", CanvasScaleMode::Expand},
                                    {"Shrink", CanvasScaleMode::Shrink}});

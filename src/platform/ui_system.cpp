@@ -105,15 +105,33 @@ void UiSystem::Layout()
         }
         Root r;
         r.canvas = c;
-        r.world = c->renderMode == CanvasRenderMode::WorldSpace;
+        r.world = c->InWorld();
         if (r.world)
         {
             if (!_projection)
             {
                 continue;
             }
-            r.canvasToWorld = c->Xform().LocalToWorld();
-            r.depth = (*_projection)(c->Xform().Position()).z;
+            const Vec3 origin = c->Xform().Position();
+            const Vec3 at = (*_projection)(origin);
+            r.depth = at.z;
+            if (c->renderMode == CanvasRenderMode::WorldSpace)
+            {
+                r.projected = true;
+                r.canvasToWorld = c->Xform().LocalToWorld();
+            }
+            else
+            {
+                if (at.z <= 1e-3f)
+                {
+                    continue;
+                }
+                // How many pixels one canvas unit spans at the object's depth, measured upward.
+                const float unit = c->Xform().LossyScale().y;
+                const Vec2 up = Vec2((*_projection)(origin + kUp * unit));
+                r.scale = glm::length(up - Vec2(at));
+                r.canvasToPixels = UiTrs(Vec2(at), 0, Vec2(r.scale));
+            }
         }
         else
         {
@@ -297,7 +315,7 @@ void UiSystem::EmitRoot(UiMesh& mesh, const Root& root)
         {
             continue;
         }
-        if (root.world)
+        if (root.projected)
         {
             mesh.SetProjected(e.toCanvas, root.canvasToWorld, _projection);
             if (!mesh.Visible(e.rect))

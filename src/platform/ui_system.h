@@ -72,7 +72,10 @@ private:
     struct Root
     {
         Canvas* canvas = nullptr;
+        /// In the world: drawn before the screen canvases, far to near, and never hit by the pointer.
         bool world = false;
+        /// World-space canvases map through the projection vertex by vertex; billboards are an affine map.
+        bool projected = false;
         float scale = 1;
         float depth = 0;
         UiMatrix canvasToPixels{1.0f};

@@ -239,8 +239,10 @@ float ChooseTextSize(std::span<const RichChar> chars, Vec2 box, const TextStyle&
     {
         return style.fontSize;
     }
-    const float lo0 = std::max(0.0f, std::min(style.minSize, style.maxSize));
-    const float hi0 = std::max(style.minSize, style.maxSize);
+    // The largest size is a cap: a world-space label capped at 0.75 units stays under it even though the smallest
+    // size left at its default is larger.
+    const float hi0 = std::max(0.0f, style.maxSize);
+    const float lo0 = std::clamp(style.minSize, 0.0f, hi0);
     if (MeasureText(chars, hi0, box, style).fits)
     {
         return hi0;
@@ -252,7 +254,7 @@ float ChooseTextSize(std::span<const RichChar> chars, Vec2 box, const TextStyle&
     {
         return lo;
     }
-    for (int iter = 0; iter < 20 && hi - lo > 1e-3f * std::max(1.0f, hi0); ++iter)
+    for (int iter = 0; iter < 24 && hi - lo > 1e-4f * hi0; ++iter)
     {
         const float mid = 0.5f * (lo + hi);
         (MeasureText(chars, mid, box, style).fits ? lo : hi) = mid;

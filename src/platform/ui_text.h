@@ -76,7 +76,7 @@ struct TextMeasure
 /// Sets `chars` at `size` in a `box`-sized rectangle (canvas units) without placing glyphs.
 TextMeasure MeasureText(std::span<const RichChar> chars, float size, Vec2 box, const TextStyle& style);
 /// The size a label shows: fontSize, or with best fit the largest size in [minSize, maxSize] that fits `box`
-/// (minSize when none does).
+/// (minSize when none does). maxSize caps it even below minSize.
 float ChooseTextSize(std::span<const RichChar> chars, Vec2 box, const TextStyle& style);
 
 /// Text laid out in a rectangle, kept until the text, style, rectangle size, raster size or atlas generation

@@ -120,6 +120,32 @@ TEST_F(UiFrameTest, WorldCanvasIsProjectedAndDroppedBehindTheCamera)
     EXPECT_EQ(ui.RaycastAt({270, 480}), nullptr);
 }
 
+TEST_F(UiFrameTest, BillboardFacesTheScreenWhateverItsObjectsTurn)
+{
+    GameObject& creature = MakeObject("Creature", Vec3(1, 0, 10));
+    GameObject& bar = world.CreateObject("HealthBar", &creature);
+    auto& canvas = bar.AddComponent<Canvas>();
+    canvas.renderMode = CanvasRenderMode::Billboard;
+    canvas.size = Vec2(100, 20);
+    bar.Xform().SetLocalScale(Vec3(0.01f)); // 1 × 0.2 world units
+    MakeRect(bar, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}).AddComponent<Image>();
+    for (const float yaw : {0.0f, 90.0f, 200.0f})
+    {
+        SCOPED_TRACE(yaw);
+        creature.Xform().SetEulerAngles(Vec3(0, yaw, 0));
+        ui.BuildDrawList();
+        // At 10 units a world unit is 50 pixels: 50 × 10 pixels centred on (320, 480).
+        const UiBox b = DrawnBounds(ui.GetDrawList());
+        EXPECT_NEAR(b.Center().x, 320, 1e-2f);
+        EXPECT_NEAR(b.Center().y, 480, 1e-2f);
+        EXPECT_NEAR(b.Size().x, 50, 1e-2f);
+        EXPECT_NEAR(b.Size().y, 10, 1e-2f);
+    }
+    creature.Xform().SetPosition(Vec3(1, 0, -10));
+    ui.BuildDrawList();
+    EXPECT_TRUE(ui.GetDrawList().vertices.empty());
+}
+
 TEST_F(UiFrameTest, SteadyHudAllocatesNothingPerFrame)
 {
     if (!InstallHooks())

@@ -117,6 +117,9 @@ TEST_F(UiTextTest, BestFitPicksTheLargestSizeThatFits)
     EXPECT_FLOAT_EQ(ChooseTextSize(hello, box, style), 40) << "room to spare: the largest size allowed";
     style.maxSize = 400;
     EXPECT_FLOAT_EQ(ChooseTextSize(hello, Vec2(5, 5), style), 10) << "nothing fits: the smallest size";
+    style.maxSize = 0.75f; // a world-space label: the cap holds though the smallest size is left at 10
+    EXPECT_FLOAT_EQ(ChooseTextSize(hello, box, style), 0.75f);
+    style.maxSize = 400;
     style.bestFit = false;
     style.fontSize = 33;
     EXPECT_FLOAT_EQ(ChooseTextSize(hello, Vec2(5, 5), style), 33) << "without best fit the size is the size";

@@ -32,6 +32,7 @@ public:
     static constexpr int kCell = 128;
     static constexpr int kCellPadding = 4;
 
+    /// Paints the sprites (once per process, then copied) and leaves the glyph area empty.
     UiAtlas();
 
     /// The image the draw list names; lives as long as the atlas.

@@ -45,6 +45,7 @@ public:
     /// The canvas rectangle in canvas units: (0,0)..screen/scale on screen canvases, centred on world ones.
     UiBox RootBoxFor(Vec2 screen) const;
 
+    /// Joins the UI's list of canvases (disabled canvases leave it at the next layout).
     void OnEnabled() override;
 };
 
@@ -66,12 +67,19 @@ public:
     Vec2 anchoredPosition{0};
     Vec2 sizeDelta{100, 100};
 
+    /// The designer values as one record (what the layout reads).
     UiRectValues Values() const { return {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta}; }
+    /// The pivot's offset from the anchor point, canvas units.
     Vec2 AnchoredPosition() const { return anchoredPosition; }
+    /// Moves the pivot's offset from the anchor point (canvas units); seen by the next layout.
     void SetAnchoredPosition(Vec2 p) { anchoredPosition = p; }
+    /// Moves the anchored position along one axis.
     void SetAnchoredX(float x) { anchoredPosition.x = x; }
+    /// Moves the anchored position along one axis.
     void SetAnchoredY(float y) { anchoredPosition.y = y; }
+    /// The size beyond the anchors' span, canvas units.
     void SetSizeDelta(Vec2 s) { sizeDelta = s; }
+    /// Sets both anchors (fractions of the parent's rectangle).
     void SetAnchors(Vec2 min, Vec2 max)
     {
         anchorMin = min;

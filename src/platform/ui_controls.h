@@ -29,19 +29,25 @@ public:
     Color pressedTint{0.8f, 0.8f, 0.8f, 1};
     Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
+    /// False: the control blocks the pointer but reacts to nothing.
     bool Interactable() const { return interactable; }
+    /// Switches reacting on or off; switching off ends a press and shows the disabled tint.
     void SetInteractable(bool on);
     /// True between a press on this control and its release.
     bool IsPressed() const { return _pressed; }
 
-    /// Called by the UI; `over` tells whether the pointer is still over the control when it lifts.
+    /// A press began on the control (called by the UI; nothing when not interactable).
     void HandlePointerDown(const UiPointerEvent& e);
+    /// The held pointer moved during this control's press (called by the UI).
     void HandleDrag(const UiPointerEvent& e);
+    /// This control's press ended; `over` tells whether the pointer is still over it (called by the UI).
     void HandlePointerUp(const UiPointerEvent& e, bool over);
     /// Ends a press without a release event (the control's object went away).
     void CancelPress();
 
+    /// Shows the tint of the current state.
     void OnEnabled() override;
+    /// Ends a press without a release.
     void OnDisabled() override;
 
 protected:
@@ -59,6 +65,7 @@ private:
 class Button : public UiControl
 {
 public:
+    /// A button with no bindings.
     Button() = default;
     /// Copies keep the scene's bindings, never listeners added by code.
     Button(const Button& other) : UiControl(other), onClick(other.onClick) {}
@@ -67,6 +74,7 @@ public:
 
     /// Adds a code listener, called after the bindings on every click; lives as long as the button.
     void AddListener(Callback fn) { _listeners.push_back(std::move(fn)); }
+    /// Drops every code listener (scene bindings stay).
     void RemoveAllListeners() { _listeners.clear(); }
     /// Fires the click as a tap would (nothing when not interactable).
     void Click();
@@ -84,6 +92,7 @@ private:
 class PointerDownZone : public UiControl
 {
 public:
+    /// A zone tints nothing when pressed.
     PointerDownZone();
 
     std::vector<EventBinding> onPointerDown;
@@ -117,19 +126,26 @@ public:
     /// Fired when the value changes; a binding with no "arg" receives the new value.
     std::vector<EventBinding> onValueChanged;
 
+    /// The current value, always inside the range.
     float Value() const { return _value; }
     /// Clamps to the range (and rounds with wholeNumbers), moves the fill and handle, fires onValueChanged.
     void SetValue(float v);
+    /// The range's ends as set (the value keeps between them whichever is larger).
     float MinValue() const { return _minValue; }
+    /// The range's ends as set.
     float MaxValue() const { return _maxValue; }
-    /// Changing the range clamps the value into it.
+    /// Sets the minimum; the value is clamped into the new range (firing onValueChanged if it moves).
     void SetMinValue(float v);
+    /// Sets the maximum; the value is clamped into the new range (firing onValueChanged if it moves).
     void SetMaxValue(float v);
     /// 0 at the minimum, 1 at the maximum (0 for an empty range).
     float NormalizedValue() const;
+    /// Sets the value at fraction `t` (clamped to 0..1) of the range.
     void SetNormalizedValue(float t);
 
+    /// Clamps the value read from the scene into the range, silently.
     void OnCreated() override;
+    /// Puts the fill and handle where the value says.
     void OnEnabled() override;
 
 protected:

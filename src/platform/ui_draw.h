@@ -46,6 +46,7 @@ public:
     /// The pixel position of a local point under the current map.
     Vec2 Map(Vec2 local) const;
 
+    /// The list being appended to (null before Begin).
     DrawList* List() const { return _list; }
 
 private:

@@ -22,6 +22,7 @@ struct GlyphBitmapBox
 class UiFont
 {
 public:
+    /// Faces live as long as their owner (the built-in ones for the whole process).
     ~UiFont();
     UiFont(const UiFont&) = delete;
     UiFont& operator=(const UiFont&) = delete;
@@ -35,11 +36,15 @@ public:
 
     /// The glyph for a code point (0, the missing-glyph box, when the face lacks it).
     int GlyphIndex(char32_t codepoint) const;
+    /// Above the baseline, per em.
     float Ascent() const { return _ascent; }
     /// Below the baseline: negative.
     float Descent() const { return _descent; }
+    /// Extra space between lines, per em.
     float LineGap() const { return _lineGap; }
+    /// How far the pen moves past `glyph`, per em.
     float Advance(int glyph) const;
+    /// The adjustment between two neighbouring glyphs, per em (negative pulls them together).
     float Kerning(int left, int right) const;
 
     /// The pixel box `glyph` covers when drawn at `pixelSize` pixels per em.

@@ -28,17 +28,21 @@ struct UiDrawArgs
 class UiGraphic : public Component
 {
 public:
+    /// Linear RGBA; multiplies the sprite or glyphs.
     Color color{1};
     /// Catches the pointer and blocks what lies under it, even when fully transparent.
     bool raycastTarget = true;
 
+    /// Sets the colour, alpha included.
     void SetColor(const Color& c) { color = c; }
+    /// The colour's alpha, 0..1.
     float Alpha() const { return color.w; }
     /// Sets the alpha, keeping the colour.
     void SetAlpha(float alpha) { color.w = alpha; }
     /// A multiplier the owning control sets for its pressed and disabled looks; not part of `color`, so fades and
     /// presses do not fight.
     void SetStateTint(const Color& tint) { _stateTint = tint; }
+    /// The multiplier set by the owning control (white when none).
     const Color& StateTint() const { return _stateTint; }
 
     /// Appends the graphic's triangles. Called by the UI while it builds a frame.
@@ -78,9 +82,12 @@ public:
 
     /// Clamps to 0..1.
     void SetFillAmount(float amount);
+    /// 0..1 of the image shown (with a fill method).
     float FillAmount() const { return fillAmount; }
+    /// Shows another built-in sprite from the next frame drawn.
     void SetSprite(Sprite s) { sprite = s; }
 
+    /// Appends the sprite's quads (nine for a RoundedRect) or its radial fan, cut by the fill.
     void Emit(UiMesh& mesh, const UiDrawArgs& args) override;
 };
 
@@ -103,17 +110,22 @@ public:
     bool richText = true;
     float lineSpacing = 1;
 
+    /// Replaces the text (UTF-8, with tags when richText); laid out again at the next frame drawn.
     void SetText(const std::string& t) { text = t; }
+    /// The text as set, tags included.
     const std::string& Text() const { return text; }
+    /// Canvas units per em when best fit is off.
     void SetFontSize(float size) { fontSize = size; }
     /// Sets the largest size best fit may choose.
     void SetMaxSize(float size) { maxSize = size; }
+    /// The label's fields as the text layout reads them.
     TextStyle Style() const;
     /// The size the text was last drawn at (best fit's choice); 0 before the first draw.
     float ShownSize() const { return _block.ShownSize(); }
     /// The cached layout (tests check its extent and how often it is redone).
     const TextBlock& Block() const { return _block; }
 
+    /// Lays the text out if it or its rectangle changed, then appends one quad per visible glyph.
     void Emit(UiMesh& mesh, const UiDrawArgs& args) override;
 
 private:

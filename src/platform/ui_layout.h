@@ -13,9 +13,11 @@ struct UiBox
     Vec2 min{0};
     Vec2 max{0};
 
+    /// Width and height (negative when the box is inside out).
     Vec2 Size() const { return max - min; }
+    /// The middle point.
     Vec2 Center() const { return (min + max) * 0.5f; }
-    /// Edges included, so that two touching rectangles both claim the shared edge.
+    /// True when `p` lies inside; edges included, so that two touching rectangles both claim the shared edge.
     bool Contains(Vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
     /// The point at fractions `f` of the rectangle (0,0 bottom-left, 1,1 top-right).
     Vec2 At(Vec2 f) const { return min + (max - min) * f; }

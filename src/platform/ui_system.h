@@ -27,6 +27,7 @@ class Waypoint;
 class UiSystem final : public Service
 {
 public:
+    /// A UI for `world`, collecting the canvases and markers already enabled; add it with World::AddService.
     explicit UiSystem(World& world);
     ~UiSystem() override;
 
@@ -52,17 +53,21 @@ public:
 
     /// The front-most raycast target under the window point (pixels, origin bottom-left), or null.
     UiGraphic* RaycastAt(Vec2 pixels);
-    /// True when a raycast target lies under the point, or under the pointer now.
+    /// True when a raycast target lies under the window point.
     bool IsPointerOverUi(Vec2 pixels);
+    /// True when a raycast target lies under the pointer's position now.
     bool IsPointerOverUi();
     /// The control a press at the point would reach (the hit object's or its nearest ancestor's), or null.
     UiControl* ControlAt(Vec2 pixels);
 
-    /// Canvases and waypoints join and leave as they are enabled and disabled.
+    /// Canvases join when enabled (twice is once) and leave at the next layout once disabled or gone.
     void AddCanvas(Canvas& canvas);
+    /// Markers join when enabled and leave at the next frame once disabled or gone.
     void AddWaypoint(Waypoint& waypoint);
 
+    /// The frame's pointer events, then the frame's draw list.
     void OnLateFrame(float dt) override;
+    /// Lets go of everything the outgoing scene owns (the layout and the press).
     void OnSceneUnloading() override;
 
     /// Increases with every layout pass; a UiRect placed by an older pass is not on any canvas now.

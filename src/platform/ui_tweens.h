@@ -22,7 +22,9 @@ Tween FadeAlpha(UiGraphic& graphic, float to, float duration);
 Tween FillAmount(Image& image, float to, float duration);
 /// Moves a rectangle's anchored position (canvas units), whole or one axis.
 Tween AnchorPos(UiRect& rect, const Vec2& to, float duration);
+/// Moves only the anchored x (canvas units).
 Tween AnchorPosX(UiRect& rect, float to, float duration);
+/// Moves only the anchored y (canvas units).
 Tween AnchorPosY(UiRect& rect, float to, float duration);
 /// Runs a slider's value (clamped by the slider at every step).
 Tween SliderValue(Slider& slider, float to, float duration);

@@ -56,13 +56,21 @@ public:
     bool showArrow = true;
     Color arrowColor{1};
 
+    /// The tracking switch: the marker shows only while it is on; takes effect from the next frame drawn.
     void SetTracking(bool on) { tracking = on; }
+    /// The tracking switch's state.
     bool Tracking() const { return tracking; }
+    /// Switches tracking on (the "EnableTracking" operation scene events may call).
     void EnableTracking() { tracking = true; }
+    /// Switches tracking off (the "DisableTracking" operation).
     void DisableTracking() { tracking = false; }
+    /// The text written under the marker (rich text; empty: none).
     void SetDescription(const std::string& text) { description = text; }
+    /// The text written under the marker.
     const std::string& Description() const { return description; }
+    /// The picture shown while the target is on screen.
     void SetOnScreenSprite(Sprite s) { onScreenSprite = s; }
+    /// The picture shown at the window's edge while the target is off screen or behind the camera.
     void SetOffScreenSprite(Sprite s) { offScreenSprite = s; }
 
     /// The placement of the last frame the marker was drawn.
@@ -75,7 +83,9 @@ public:
     /// Marks the marker as not drawn this frame.
     void Hide() { _shown = false; }
 
+    /// Joins the UI's list of markers.
     void OnEnabled() override;
+    /// Leaves the screen at once (the UI drops the marker from its list at the next frame).
     void OnDisabled() override { _shown = false; }
 
 private:

@@ -80,7 +80,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out)
     }
     catch (const CLI::ParseError& e)
     {
-        return cli.exit(e);
+        // Every refusal of a command line exits 2, whatever kind of mistake it was; --help exits 0.
+        return cli.exit(e) == 0 ? 0 : 2;
     }
     for (const std::string& s : sets)
     {

@@ -1,0 +1,189 @@
+// Runs the game executable the way testers and CI do, and reads what it prints and stores.
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <sys/wait.h>
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+struct GameRun
+{
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class GameCliTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/game-cli-XXXXXX";
+        ASSERT_TRUE(mkdtemp(pattern));
+        dir = pattern;
+        save = dir / "progress.db";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    GameRun Game(const std::string& args)
+    {
+        const fs::path errFile = dir / "stderr.txt";
+        // Leak checks stay off: a screenshot run opens Mesa's GL, which keeps a few bytes to the end.
+        const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
+                                std::string(GAME_BINARY) + "' --assets '" + GAME_ASSETS_DIR + "' --save '" +
+                                save.string() + "' " + args + " 2>'" + errFile.string() + "'";
+        GameRun r;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p)
+        {
+            return r;
+        }
+        std::array<char, 4096> buf{};
+        size_t n = 0;
+        while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        {
+            r.out.append(buf.data(), n);
+        }
+        const int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream e(errFile);
+        r.err.assign(std::istreambuf_iterator<char>(e), {});
+        return r;
+    }
+
+    static nlohmann::json LastJsonLine(const std::string& out)
+    {
+        const size_t end = out.find_last_not_of('\n');
+        const size_t start = out.rfind('\n', end);
+        return nlohmann::json::parse(out.substr(start == std::string::npos ? 0 : start + 1), nullptr, false);
+    }
+
+    fs::path dir;
+    fs::path save;
+};
+
+TEST_F(GameCliTest, FreshStoreBootsIntoSceneOneAndStoredIndexIsResumed)
+{
+    GameRun fresh = Game("--headless --seconds 0.5");
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.err;
+    nlohmann::json summary = LastJsonLine(fresh.out);
+    ASSERT_FALSE(summary.is_discarded()) << fresh.out;
+    EXPECT_EQ(summary["loads"], nlohmann::json::array({0, 1}));
+    EXPECT_EQ(summary["scene"], 1);
+    for (const char* key : {"state", "frames", "time", "money", "dna", "gem", "fuel", "key"})
+    {
+        EXPECT_TRUE(summary.contains(key)) << key;
+    }
+    EXPECT_EQ(summary["frames"], 30);
+
+    GameRun resumed = Game("--headless --seconds 0.5 --set SceneIndex=int:1");
+    EXPECT_EQ(LastJsonLine(resumed.out)["loads"], nlohmann::json::array({0, 1}));
+}
+
+TEST_F(GameCliTest, SetWritesSurviveTheProcessAndDumpShowsKinds)
+{
+    ASSERT_EQ(Game("--set Currency=float:5000 --set Name=string:ace --set HapticOn=int:0 --dump-store").exitCode, 0);
+    GameRun dump = Game("--dump-store");
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    const nlohmann::json store = nlohmann::json::parse(dump.out);
+    EXPECT_EQ(store["Currency"]["type"], "float");
+    EXPECT_EQ(store["Currency"]["value"], 5000.0);
+    EXPECT_EQ(store["Name"]["value"], "ace");
+    EXPECT_EQ(store["HapticOn"]["type"], "int");
+
+    GameRun run = Game("--headless --frames 2");
+    EXPECT_EQ(LastJsonLine(run.out)["money"], 5000.0);
+}
+
+TEST_F(GameCliTest, BadCommandLinesAreRefusedWithAReason)
+{
+    struct Case
+    {
+        const char* why;
+        const char* args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"unknown kind", "--set X=double:1", "the kind must be int, float or string"},
+        {"not an int", "--set X=int:1.5", "is not a 32-bit integer"},
+        {"no value", "--set X", "expected KEY=int:V"},
+        {"scene past the list", "--headless --scene 99", "--scene 99: the build list has"},
+        {"both limits", "--headless --seconds 1 --frames 3", "excludes"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        GameRun r = Game(c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+    }
+    std::ofstream(dir / "bad.input") << "0.5 down 0.5 0.5\n1.0 jump\n";
+    GameRun r = Game("--headless --input '" + (dir / "bad.input").string() + "'");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("bad.input:2: unknown event 'jump'"), std::string::npos) << r.err;
+}
+
+TEST_F(GameCliTest, MalformedSceneFileIsReportedAndTheRunStillEnds)
+{
+    std::ofstream(dir / "broken.json")
+        << R"({"objects": [{"name": "Ok"}, {"name": "Bad", "components": [{"type": "NoSuchThing"}]}]})";
+    GameRun r = Game("--headless --frames 3 --scene-file '" + (dir / "broken.json").string() + "'");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("broken.json: object 'Bad', field 'components': unknown component type 'NoSuchThing'"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(LastJsonLine(r.out)["frames"], 3);
+
+    std::ofstream(dir / "garbage.json") << "{\"objects\": [";
+    GameRun g = Game("--headless --frames 1 --scene-file '" + (dir / "garbage.json").string() + "'");
+    EXPECT_EQ(g.exitCode, 1);
+    EXPECT_NE(g.err.find("garbage.json: not valid JSON"), std::string::npos) << g.err;
+}
+
+TEST_F(GameCliTest, TraceRecordsLoadsAndStoreWritesWithTimeAndFrame)
+{
+    const fs::path trace = dir / "trace.jsonl";
+    ASSERT_EQ(Game("--headless --seconds 0.2 --trace '" + trace.string() + "'").exitCode, 0);
+    std::ifstream in(trace);
+    std::string line;
+    bool sawBootLoad = false, sawSceneLoad = false, sawStore = false;
+    while (std::getline(in, line))
+    {
+        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        ASSERT_TRUE(j.contains("t") && j.contains("f") && j.contains("kind")) << line;
+        if (j["kind"] == "load")
+        {
+            (j["index"] == 0 ? sawBootLoad : sawSceneLoad) = true;
+        }
+        if (j["kind"] == "store" && j["key"] == "appQuit")
+        {
+            sawStore = j["type"] == "int" && j["value"] == 0;
+        }
+    }
+    EXPECT_TRUE(sawBootLoad);
+    EXPECT_TRUE(sawSceneLoad);
+    EXPECT_TRUE(sawStore);
+}
+
+TEST_F(GameCliTest, HeadlessScreenshotWritesAPng)
+{
+    const fs::path shot = dir / "shot.png";
+    GameRun r = Game("--headless --scene 1 --screenshot '" + shot.string() + "' --at 0.5");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::ifstream png(shot, std::ios::binary);
+    char magic[8] = {};
+    png.read(magic, 8);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
+} // namespace

@@ -109,7 +109,7 @@ void EmitSprite(UiMesh& mesh, UiAtlas& atlas, Sprite sprite, const UiBox& rectIn
     {
         return;
     }
-    amount = std::clamp(amount, 0.0f, 1.0f);
+    amount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
     if (fill != FillMethod::None && amount <= 0)
     {
         return;
@@ -169,7 +169,11 @@ void EmitSprite(UiMesh& mesh, UiAtlas& atlas, Sprite sprite, const UiBox& rectIn
     }
 }
 
-void Image::SetFillAmount(float amount) { fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount)
+{
+    // A ratio of two zeros (a bar whose maximum is 0) reads as empty rather than poisoning the geometry.
+    fillAmount = std::isnan(amount) ? 0.0f : std::clamp(amount, 0.0f, 1.0f);
+}
 
 void Image::Emit(UiMesh& mesh, const UiDrawArgs& args)
 {

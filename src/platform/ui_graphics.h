@@ -80,7 +80,7 @@ public:
     /// Canvas units; the corners of a RoundedRect sprite.
     float cornerRadius = 24;
 
-    /// Clamps to 0..1.
+    /// Clamps to 0..1; NaN (a ratio of two zeros) counts as 0.
     void SetFillAmount(float amount);
     /// 0..1 of the image shown (with a fill method).
     float FillAmount() const { return fillAmount; }

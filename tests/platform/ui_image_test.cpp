@@ -1,6 +1,7 @@
 #include "ui_fixture.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace platform;
 
@@ -59,6 +60,11 @@ TEST_F(UiImageTest, LinearFillsCutFromTheirOrigin)
     EXPECT_TRUE(Draw().indices.empty()) << "an empty fill draws nothing";
     image.SetFillAmount(-2);
     EXPECT_FLOAT_EQ(image.FillAmount(), 0);
+    // A lock bar of strength 0 shows 0 / 0: an empty bar, never NaN vertices.
+    image.SetFillAmount(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(image.FillAmount(), 0);
+    image.fillAmount = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(Draw().vertices.empty());
 }
 
 TEST_F(UiImageTest, RadialFillSweepsItsShareOfTheRectangle)

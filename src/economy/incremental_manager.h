@@ -65,7 +65,7 @@ public:
     void DisabledHaptic();
     /// Slides the upgrade panel to rest (offset 0) over 0.4 s, out-back.
     void ShowIncrementalButtons();
-    /// Slides the upgrade panel down by 200 over 0.4 s, in-back, then switches it off.
+    /// Slides the upgrade panel to offset −200 over 0.4 s, in-back, then switches it off.
     void CloseIncrementalButtons() override;
 
     /// The current balance (the ledger's when there is one).

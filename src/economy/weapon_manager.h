@@ -12,7 +12,7 @@ namespace game
 struct WeaponSO;
 
 /// The single holder of the weapon list and the selection; it survives scene loads, and a later copy in another
-/// scene removes itself.
+/// scene removes itself. Put it on a root object of its own: surviving a load keeps its whole root alive.
 class WeaponManager : public platform::Component
 {
 public:

@@ -1,3 +1,5 @@
+#include "platform/camera.h"
+#include "platform/render_scene.h"
 #include "platform/ui_waypoint.h"
 #include "ui_fixture.h"
 
@@ -149,6 +151,32 @@ TEST_F(UiWaypointTest, DescriptionIsWrittenUnderTheMarker)
     {
         EXPECT_LT(list.vertices[i].position.y, 480 - 24 + 1e-3f);
     }
+}
+
+} // namespace
+
+namespace
+{
+
+class UiWaypointCameraTest : public UiFixture
+{
+};
+
+TEST_F(UiWaypointCameraTest, WithoutAProjectionSetTheMainCameraServes)
+{
+    GameObject& cave = MakeObject("Cave", Vec3(0, 0, 10));
+    auto& marker = cave.AddComponent<Waypoint>();
+    marker.offset = Vec3(0);
+    StepFrames(1);
+    EXPECT_FALSE(marker.Shown()) << "no camera, no projection: nothing to place the marker with";
+
+    platform::RenderScene::Of(world);
+    MakeObject("Main Camera", Vec3(0, 0, 0)).AddComponent<Camera>();
+    StepFrames(1);
+    ASSERT_TRUE(marker.Shown());
+    EXPECT_TRUE(marker.Placement().onScreen);
+    EXPECT_NEAR(marker.Placement().position.x, 270, 0.5f);
+    EXPECT_NEAR(marker.Placement().position.y, 480, 0.5f);
 }
 
 } // namespace

@@ -21,6 +21,8 @@ void MobileJoystick::ClickedJoystickZone()
     }
     const platform::Vec2 pointer = GetWorld().GetInput().PointerPosition();
     _clickedPosition = platform::Vec3(pointer, 0);
+    // Shown first: a hidden ring has no place on the canvas to be moved from.
+    ShowJoystick();
     if (platform::UiRect* ring = _joystickOutline.Get())
     {
         ring->SetScreenPosition(pointer);
@@ -29,7 +31,6 @@ void MobileJoystick::ClickedJoystickZone()
     {
         knob->SetScreenPosition(pointer);
     }
-    ShowJoystick();
 }
 
 void MobileJoystick::ShowJoystick()

@@ -35,7 +35,9 @@ bool PlayerAnimator::IsBehind(const platform::Vec3& moveVector, const platform::
 {
     const float length = glm::length(toTarget);
     const platform::Vec3 direction = length > 1e-5f ? toTarget / length : platform::Vec3(0);
-    return AngleBetween(-moveVector, direction) <= kBehindAngle;
+    // A target placed at 60° lands a few millionths of a degree either side of it in floats; it counts as 60.
+    constexpr float kRounding = 1e-4f;
+    return AngleBetween(-moveVector, direction) <= kBehindAngle + kRounding;
 }
 
 void PlayerAnimator::OnEnabled() { EventManager::OnOxygenEmpty.Subscribe(this, &PlayerAnimator::OnOxygenEmpty); }

@@ -1,0 +1,116 @@
+#include "economy/register.h"
+#include "framework/event_manager.h"
+#include "framework/ex_game_manager.h"
+#include "framework/register.h"
+#include "platform/animator.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/collision_register.h"
+#include "platform/collision_world.h"
+#include "platform/haptics.h"
+#include "platform/input.h"
+#include "platform/particles.h"
+#include "platform/render.h"
+#include "platform/render_scene.h"
+#include "platform/scene.h"
+#include "platform/trace.h"
+#include "platform/ui_register.h"
+#include "platform/ui_system.h"
+#include "platform/world.h"
+#include "player/oxygen_timer.h"
+#include "player/player_joystick_controller.h"
+#include "player/register.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace game;
+
+namespace
+{
+
+// The game's first playable minute, headless, from the real build list and the committed input script: the boot
+// scene opens Crater Fields, the finger walks the character, the tank runs dry and the stored scene is reloaded.
+TEST(WalkRun, TheScriptedWalkRunsOutOfOxygenAndReloadsTheStoredScene)
+{
+    platform::RegisterPhysicsComponents();
+    platform::RegisterRenderComponents();
+    platform::RegisterUiComponents();
+    platform::RegisterAudioComponents();
+    platform::RegisterParticleComponents();
+    platform::RegisterAnimatorComponents();
+    framework::RegisterComponents();
+    economy::RegisterComponents();
+    player::RegisterComponents();
+
+    platform::World world;
+    world.GetTrace().SetCapture(true);
+    world.GetTrace().SetQuiet(true);
+    auto& files = world.AddService(std::make_unique<platform::SceneFiles>(GAME_ASSETS_DIR));
+    ASSERT_TRUE(files.LoadBuildList());
+    world.SetSceneSource(&files);
+    platform::CollisionWorld::Of(world);
+    platform::RenderScene::Of(world);
+    platform::ParticleSystems::Of(world);
+    world.AddService(platform::AudioSystem::Create(world, false));
+    world.AddService(platform::Haptics::Create(world, false));
+    auto& ui = world.AddService(std::make_unique<platform::UiSystem>(world));
+    ui.SetWorldToScreen(
+        [](const platform::Vec3& p)
+        {
+            const platform::Camera* camera = platform::Camera::Main();
+            return camera ? camera->WorldToScreen(p) : platform::Vec3(0, 0, -1);
+        });
+
+    std::string text;
+    ASSERT_TRUE(platform::ReadTextFile(std::string(GAME_TESTS_DIR) + "/player/walk.input", text));
+    std::vector<platform::InputEvent> events;
+    std::string error;
+    ASSERT_TRUE(platform::ParseInputScript(text, "walk.input", events, error)) << error;
+    world.GetInput().SetScript(std::move(events));
+
+    int empties = 0;
+    const ListenerTicket ticket = EventManager::OnOxygenEmpty.Subscribe([&empties] { ++empties; });
+
+    ASSERT_TRUE(world.LoadSceneNow(0));
+    float walked = 0;
+    float farthest = 0;
+    platform::Vec3 last(0);
+    double reloadTime = -1;
+    while (world.Clock().time < 25.0)
+    {
+        const size_t loads = world.LoadHistory().size();
+        world.Step(1.0f / 60.0f);
+        if (world.LoadHistory().size() == 3 && loads == 2)
+        {
+            reloadTime = world.Clock().time;
+        }
+        const auto* move = world.FindObjectOfType<PlayerJoystickController>();
+        if (move && world.LoadHistory().size() == 2)
+        {
+            const platform::Vec3 p = move->Xform().Position();
+            walked += glm::length(p - last);
+            farthest = std::max(farthest, glm::length(p));
+            last = p;
+        }
+    }
+    EventManager::OnOxygenEmpty.Unsubscribe(ticket);
+
+    EXPECT_EQ(world.LoadHistory(), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(empties, 1);
+    // 14 s of oxygen at 3 units a second, less the frames spent turning and sliding along rocks.
+    EXPECT_GT(walked, 35.0f);
+    EXPECT_GT(farthest, 20.0f);
+    EXPECT_NEAR(reloadTime, 0.5 + 14.0 + 0.5 + 1.0 + 1.0, 0.2) << "touch, tank, delay, panel, fade";
+
+    const auto* timer = world.FindObjectOfType<OxygenTimer>();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_EQ(timer->oxygen(), 14.0f) << "the reloaded scene starts with a full tank";
+    EXPECT_EQ(world.FindObjectOfType<EX_GameManager>()->state, STATE::Play);
+    EXPECT_TRUE(files.Errors().empty()) << files.Errors().front();
+}
+
+} // namespace

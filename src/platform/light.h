@@ -11,7 +11,7 @@ enum class LightType
 {
     /// Sunlight along the object's forward axis; the first enabled one lights the scene.
     Directional,
-    /// Light from the object's position fading to nothing at `range` (thrusters); the first eight count.
+    /// Light from the object's position fading to nothing at `range` (thrusters); the first four count.
     Point
 };
 

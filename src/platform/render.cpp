@@ -11,6 +11,7 @@
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 #include <stb/stb_image_write.h>
 
 namespace platform
@@ -20,7 +21,8 @@ using namespace render_detail;
 
 namespace
 {
-constexpr int kMaxPointLights = 8;
+// Thrusters are the game's point lights; more than four at once would cost more than they show.
+constexpr int kMaxPointLights = 4;
 constexpr GLuint kInstanceLocation = 3;
 constexpr GLuint kInstanceVec4s = sizeof(InstanceData) / sizeof(Vec4);
 
@@ -68,23 +70,27 @@ bool Renderer::Init(std::string& error)
 
 bool Renderer::Impl::InitScene(std::string& error)
 {
-    meshProgram = BuildProgram(kMeshVertex, kMeshFragment, error);
-    if (!meshProgram)
+    for (size_t v = 0; v < meshPrograms.size(); ++v)
     {
-        return false;
+        MeshProgram& p = meshPrograms[v];
+        const std::string defines = v > 0 ? fmt::format("#define POINT_LIGHTS {}\n", v) : std::string();
+        p.program = BuildProgram(kMeshVertex, kMeshFragment, error, defines.c_str());
+        if (!p.program)
+        {
+            return false;
+        }
+        p.uViewProj = glGetUniformLocation(p.program, "uViewProj");
+        p.uSunDir = glGetUniformLocation(p.program, "uSunDir");
+        p.uSunColor = glGetUniformLocation(p.program, "uSunColor");
+        p.uAmbient = glGetUniformLocation(p.program, "uAmbient");
+        p.uPointPos = glGetUniformLocation(p.program, "uPointPos");
+        p.uPointColor = glGetUniformLocation(p.program, "uPointColor");
     }
-    uViewProj = glGetUniformLocation(meshProgram, "uViewProj");
-    uSunDir = glGetUniformLocation(meshProgram, "uSunDir");
-    uSunColor = glGetUniformLocation(meshProgram, "uSunColor");
-    uAmbient = glGetUniformLocation(meshProgram, "uAmbient");
-    uPointCount = glGetUniformLocation(meshProgram, "uPointCount");
-    uPointPos = glGetUniformLocation(meshProgram, "uPointPos");
-    uPointColor = glGetUniformLocation(meshProgram, "uPointColor");
 
     glGenBuffers(1, &instanceVbo);
     for (size_t k = 0; k < meshes.size(); ++k)
     {
-        const MeshGeometry g = BuildMesh(static_cast<MeshKind>(k));
+        const MeshGeometry g = BuildMesh(static_cast<MeshKind>(k / 2), static_cast<MeshDetail>(k % 2));
         GpuMesh& m = meshes[k];
         if (g.indices.empty())
         {
@@ -146,13 +152,21 @@ void Renderer::Impl::Release()
     const GLuint arrays[] = {lineVao, particleVao, overlayVao};
     glDeleteVertexArrays(static_cast<GLsizei>(std::size(arrays)), arrays);
     glDeleteTextures(1, &whiteTexture);
-    for (GLuint p : {meshProgram, lineProgram, particleProgram, overlayProgram})
+    for (const MeshProgram& m : meshPrograms)
+    {
+        if (m.program)
+        {
+            glDeleteProgram(m.program);
+        }
+    }
+    for (GLuint p : {lineProgram, particleProgram, overlayProgram})
     {
         if (p)
         {
             glDeleteProgram(p);
         }
     }
+    meshPrograms = {};
     ready = false;
 }
 
@@ -195,9 +209,10 @@ const FrameStats& Renderer::Render(World& world, const DrawList* overlay)
 void Renderer::Impl::DrawScene(const World& world, const RenderScene& scene, const Camera& camera)
 {
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const Mat4 viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+    const Mat4 proj = camera.ProjectionMatrix(aspect);
+    const Mat4 viewProj = proj * camera.ViewMatrix();
     const Vec3 eye = camera.Xform().Position();
-    batcher.Build(scene, viewProj, eye);
+    batcher.Build(scene, viewProj, eye, proj[1][1] * static_cast<float>(height) * 0.5f);
 
     // The first enabled directional light is the sun; without one a soft default keeps scenes readable.
     Vec3 sunDir = glm::normalize(-(EulerDegrees(Vec3(50, -30, 0)) * kForward));
@@ -223,7 +238,9 @@ void Renderer::Impl::DrawScene(const World& world, const RenderScene& scene, con
         }
         else if (l->kind == LightType::Point && pointCount < kMaxPointLights)
         {
-            pointPos[pointCount] = Vec4(l->Xform().Position(), std::max(l->range, 1e-3f));
+            // The shader takes 1 / range² so that it needs no division.
+            const float range = std::max(l->range, 1e-3f);
+            pointPos[pointCount] = Vec4(l->Xform().Position(), 1 / (range * range));
             pointColor[pointCount] = Vec3(l->color) * l->intensity;
             ++pointCount;
         }
@@ -234,16 +251,16 @@ void Renderer::Impl::DrawScene(const World& world, const RenderScene& scene, con
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    glUseProgram(meshProgram);
-    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, &viewProj[0][0]);
-    glUniform3fv(uSunDir, 1, &sunDir.x);
-    glUniform3fv(uSunColor, 1, &sunColor.x);
-    glUniform3fv(uAmbient, 1, &ambient.x);
-    glUniform1i(uPointCount, pointCount);
+    const MeshProgram& p = meshPrograms[static_cast<size_t>(pointCount)];
+    glUseProgram(p.program);
+    glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3fv(p.uSunDir, 1, &sunDir.x);
+    glUniform3fv(p.uSunColor, 1, &sunColor.x);
+    glUniform3fv(p.uAmbient, 1, &ambient.x);
     if (pointCount > 0)
     {
-        glUniform4fv(uPointPos, pointCount, &pointPos[0].x);
-        glUniform3fv(uPointColor, pointCount, &pointColor[0].x);
+        glUniform4fv(p.uPointPos, pointCount, &pointPos[0].x);
+        glUniform3fv(p.uPointColor, pointCount, &pointColor[0].x);
     }
 
     const auto& instances = batcher.Instances();
@@ -253,7 +270,7 @@ void Renderer::Impl::DrawScene(const World& world, const RenderScene& scene, con
     {
         for (const DrawBatch& b : batches)
         {
-            const GpuMesh& m = meshes[static_cast<size_t>(b.mesh)];
+            const GpuMesh& m = meshes[static_cast<size_t>(b.mesh) * 2 + static_cast<size_t>(b.detail)];
             if (!m.vao)
             {
                 continue;

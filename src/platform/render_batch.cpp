@@ -33,7 +33,7 @@ const Material& Slot(const MeshRenderer& r, int slot)
 }
 } // namespace
 
-void SceneBatcher::Build(const RenderScene& scene, const Mat4& viewProjection, const Vec3& eye)
+void SceneBatcher::Build(const RenderScene& scene, const Mat4& viewProjection, const Vec3& eye, float pixelsPerUnit)
 {
     if (!_radiusReady)
     {
@@ -52,6 +52,7 @@ void SceneBatcher::Build(const RenderScene& scene, const Mat4& viewProjection, c
         p /= std::max(glm::length(Vec3(p)), 1e-12f);
     }
     _eye = eye;
+    _pixelsPerUnit = pixelsPerUnit;
     _culled = 0;
     for (auto& b : _buckets)
     {
@@ -90,8 +91,8 @@ void SceneBatcher::Build(const RenderScene& scene, const Mat4& viewProjection, c
     {
         if (!_buckets[k].empty())
         {
-            _opaque.push_back({static_cast<MeshKind>(k / 2), k % 2 == 1, static_cast<uint32_t>(_instances.size()),
-                               static_cast<uint32_t>(_buckets[k].size())});
+            _opaque.push_back({static_cast<MeshKind>(k / 4), static_cast<MeshDetail>((k / 2) % 2), k % 2 == 1,
+                               static_cast<uint32_t>(_instances.size()), static_cast<uint32_t>(_buckets[k].size())});
             _instances.insert(_instances.end(), _buckets[k].begin(), _buckets[k].end());
         }
     }
@@ -101,9 +102,10 @@ void SceneBatcher::Build(const RenderScene& scene, const Mat4& viewProjection, c
               { return a.distance != b.distance ? a.distance > b.distance : a.order < b.order; });
     for (const Sorted& s : _sorted)
     {
-        if (_transparent.empty() || _transparent.back().mesh != s.mesh || _transparent.back().mirrored != s.mirrored)
+        const DrawBatch* last = _transparent.empty() ? nullptr : &_transparent.back();
+        if (!last || last->mesh != s.mesh || last->detail != s.detail || last->mirrored != s.mirrored)
         {
-            _transparent.push_back({s.mesh, s.mirrored, static_cast<uint32_t>(_instances.size()), 0});
+            _transparent.push_back({s.mesh, s.detail, s.mirrored, static_cast<uint32_t>(_instances.size()), 0});
         }
         ++_transparent.back().count;
         _instances.push_back(s.data);
@@ -139,14 +141,25 @@ void SceneBatcher::Add(MeshKind mesh, const Mat4& model, const Material& materia
     d.tilingOffset = Vec4(material.tiling, material.offset);
     d.params = Vec4(static_cast<float>(material.texture), std::clamp(material.emission, 0.0f, 1.0f), 0, 0);
     const bool mirrored = glm::determinant(glm::mat3(model)) < 0;
+    const Vec3 toEye = centre - _eye;
+    const float distance2 = glm::dot(toEye, toEye);
+    // Cubes and planes have one geometry: keeping them at High keeps their batches whole.
+    MeshDetail detail = MeshDetail::High;
+    if (mesh != MeshKind::Cube && mesh != MeshKind::Plane && _pixelsPerUnit > 0)
+    {
+        const float pixels = 2 * radius * _pixelsPerUnit;
+        if (pixels * pixels < kLowDetailPixels * kLowDetailPixels * distance2)
+        {
+            detail = MeshDetail::Low;
+        }
+    }
     if (material.color.w < 0.999f)
     {
-        const Vec3 toEye = centre - _eye;
-        _sorted.push_back({glm::dot(toEye, toEye), static_cast<uint32_t>(_sorted.size()), mesh, mirrored, d});
+        _sorted.push_back({distance2, static_cast<uint32_t>(_sorted.size()), mesh, detail, mirrored, d});
     }
     else
     {
-        _buckets[static_cast<size_t>(mesh) * 2 + (mirrored ? 1 : 0)].push_back(d);
+        _buckets[static_cast<size_t>(mesh) * 4 + static_cast<size_t>(detail) * 2 + (mirrored ? 1 : 0)].push_back(d);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/math.h"
 #include "platform/mesh_renderer.h"
+#include "platform/render_meshes.h"
 
 #include <array>
 #include <cstdint>
@@ -27,6 +28,7 @@ struct InstanceData
 struct DrawBatch
 {
     MeshKind mesh = MeshKind::None;
+    MeshDetail detail = MeshDetail::High;
     /// The model matrices turn the mesh inside out (an odd number of negative scales): front faces wind the
     /// other way.
     bool mirrored = false;
@@ -36,13 +38,18 @@ struct DrawBatch
 
 /// Turns the render scene's mesh renderers into instance data grouped for instanced drawing: every opaque
 /// instance of a mesh in one batch (the material travels with the instance), then the transparent ones sorted
-/// far to near and grouped into runs of the same mesh. Instances outside the view frustum are dropped. No GL;
-/// its buffers are cleared and never shrunk, so a steady frame allocates nothing.
+/// far to near and grouped into runs of the same mesh. Instances outside the view frustum are dropped, and round
+/// meshes smaller on screen than `kLowDetailPixels` use their low-detail geometry. No GL; its buffers are cleared
+/// and never shrunk, so a steady frame allocates nothing.
 class SceneBatcher
 {
 public:
+    /// On-screen diameter in pixels under which a round mesh is drawn with low detail.
+    static constexpr float kLowDetailPixels = 40;
+
     /// Rebuilds the batches for a camera at `eye` with `viewProjection` (clip = viewProjection × world).
-    void Build(const RenderScene& scene, const Mat4& viewProjection, const Vec3& eye);
+    /// `pixelsPerUnit` is how many pixels tall one world unit looks at distance 1 (0: always high detail).
+    void Build(const RenderScene& scene, const Mat4& viewProjection, const Vec3& eye, float pixelsPerUnit = 0);
 
     /// Opaque instances first, then transparent ones, as batches index them.
     const std::vector<InstanceData>& Instances() const { return _instances; }
@@ -57,6 +64,7 @@ private:
         float distance;
         uint32_t order;
         MeshKind mesh;
+        MeshDetail detail;
         bool mirrored;
         InstanceData data;
     };
@@ -66,8 +74,10 @@ private:
     std::array<float, static_cast<size_t>(MeshKind::Count)> _radius{};
     bool _radiusReady = false;
     Vec3 _eye{0};
-    /// Opaque instances by mesh, plain then mirrored.
-    std::array<std::vector<InstanceData>, 2 * static_cast<size_t>(MeshKind::Count)> _buckets;
+    /// Opaque instances by mesh, detail and mirroring.
+    static constexpr size_t kBuckets = static_cast<size_t>(MeshKind::Count) * 4;
+    std::array<std::vector<InstanceData>, kBuckets> _buckets;
+    float _pixelsPerUnit = 0;
     std::vector<Sorted> _sorted;
     std::vector<InstanceData> _instances;
     std::vector<DrawBatch> _opaque;

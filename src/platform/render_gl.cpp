@@ -9,10 +9,11 @@ namespace platform::render_detail
 
 namespace
 {
-GLuint Compile(GLenum kind, const char* source, std::string& error)
+GLuint Compile(GLenum kind, const char* prefix, const char* source, std::string& error)
 {
     const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* parts[] = {"#version 330 core\n", prefix, source};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -28,14 +29,14 @@ GLuint Compile(GLenum kind, const char* source, std::string& error)
 }
 } // namespace
 
-uint32_t BuildProgram(const char* vertex, const char* fragment, std::string& error)
+uint32_t BuildProgram(const char* vertex, const char* fragment, std::string& error, const char* fragmentPrefix)
 {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    const GLuint vs = Compile(GL_VERTEX_SHADER, "", vertex, error);
     if (!vs)
     {
         return 0;
     }
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentPrefix, fragment, error);
     if (!fs)
     {
         glDeleteShader(vs);
@@ -76,10 +77,11 @@ void StreamUpload(uint32_t target, uint32_t buffer, size_t& capacity, const void
     }
 }
 
-// Meshes: colours are flat per instance; light is one sun, an ambient term and up to eight point lights. The
-// pattern is computed from the tiled texture coordinates, so no texture is sampled at all.
-const char* const kMeshVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+// Meshes: colours are flat per instance; light is one sun and an ambient term, lit per vertex, and
+// POINT_LIGHTS (1 to 4) point lights per pixel. The software rasteriser runs a loop with a uniform bound
+// many times slower than one it can unroll, so there is one program per point light count. The pattern is
+// computed from the tiled texture coordinates, so no texture is sampled at all.
+const char* const kMeshVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 iModel0;
@@ -91,9 +93,12 @@ layout(location = 8) in vec4 iPattern;
 layout(location = 9) in vec4 iTilingOffset;
 layout(location = 10) in vec4 iParams;
 uniform mat4 uViewProj;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
 out vec3 vWorld;
-out vec3 vNormal;
 out vec2 vUv;
+out vec3 vLight;
 flat out vec4 vColor;
 flat out vec4 vPattern;
 flat out vec2 vParams;
@@ -104,7 +109,12 @@ void main()
     // Inverse-transpose of a rotation times a scale, without a per-vertex matrix inverse.
     vec3 c0 = iModel0.xyz, c1 = iModel1.xyz, c2 = iModel2.xyz;
     vec3 invScale2 = 1.0 / max(vec3(dot(c0, c0), dot(c1, c1), dot(c2, c2)), vec3(1e-12));
-    vNormal = mat3(c0, c1, c2) * (aNormal * invScale2);
+    vec3 n = normalize(mat3(c0, c1, c2) * (aNormal * invScale2));
+    // Ambient a little stronger from the sky than from below, and a wrapped diffuse term, keep shaded sides
+    // readable instead of black. Lit per vertex: the flat look needs no more, and the software rasteriser pays
+    // per pixel. Emission fades the light out towards the plain colour.
+    vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uSunColor * max(dot(n, uSunDir) * 0.6 + 0.2, 0.0);
+    vLight = mix(light, vec3(1.0), iParams.y);
     vWorld = world.xyz;
     vUv = aUv * iTilingOffset.xy + iTilingOffset.zw;
     vColor = iColor;
@@ -114,30 +124,33 @@ void main()
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
+const char* const kMeshFragment = R"(in vec3 vWorld;
 in vec2 vUv;
+in vec3 vLight;
 flat in vec4 vColor;
 flat in vec4 vPattern;
 flat in vec2 vParams;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform int uPointCount;
-uniform vec4 uPointPos[8];
-uniform vec3 uPointColor[8];
+#ifdef POINT_LIGHTS
+uniform vec4 uPointPos[POINT_LIGHTS];
+uniform vec3 uPointColor[POINT_LIGHTS];
+#endif
 out vec4 outColor;
 float PatternMask(int kind, vec2 p)
 {
     if (kind == 1)
     {
-        vec2 c = floor(p * 8.0);
-        return mod(c.x + c.y, 2.0);
+        // The checker averaged over the pixel's footprint: far away, where cells shrink below a pixel, it fades
+        // to an even tone instead of shimmering.
+        vec2 q = p * 8.0;
+        vec2 w = max(fwidth(q), vec2(1e-4));
+        vec2 i = 2.0 * (abs(fract((q - 0.5 * w) * 0.5) - 0.5) - abs(fract((q + 0.5 * w) * 0.5) - 0.5)) / w;
+        return 0.5 - 0.5 * i.x * i.y;
     }
     if (kind == 2)
     {
-        return step(0.5, fract(p.y));
+        float q = p.y * 2.0;
+        float w = max(fwidth(q), 1e-4);
+        return 0.5 - (abs(fract((q - 0.5 * w) * 0.5) - 0.5) - abs(fract((q + 0.5 * w) * 0.5) - 0.5)) / w;
     }
     if (kind == 3)
     {
@@ -155,23 +168,24 @@ float PatternMask(int kind, vec2 p)
 void main()
 {
     vec3 base = mix(vColor.rgb, vPattern.rgb, PatternMask(int(vParams.x + 0.5), vUv) * vPattern.a);
-    vec3 n = normalize(vNormal);
-    // Ambient a little stronger from the sky than from below, and a wrapped diffuse term, keep shaded sides
-    // readable instead of black.
-    vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uSunColor * max(dot(n, uSunDir) * 0.6 + 0.2, 0.0);
-    for (int i = 0; i < uPointCount; ++i)
+    vec3 light = vLight;
+#ifdef POINT_LIGHTS
+    // Point lights fall off too fast across a big face to be lit per vertex. A glow that fades with the square of
+    // the distance, whatever the surface faces, reads as a thruster's light and costs no square root.
+    vec3 points = vec3(0.0);
+    for (int i = 0; i < POINT_LIGHTS; ++i)
     {
         vec3 d = uPointPos[i].xyz - vWorld;
-        float dist = length(d);
-        float fade = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-        light += uPointColor[i] * fade * fade * max(dot(n, d / max(dist, 1e-4)) * 0.6 + 0.2, 0.0);
+        float fade = max(1.0 - dot(d, d) * uPointPos[i].w, 0.0);
+        points += uPointColor[i] * (fade * fade);
     }
-    outColor = vec4(mix(base * light, base, vParams.y), vColor.a);
+    light += points * (1.0 - vParams.y);
+#endif
+    outColor = vec4(base * light, vColor.a);
 }
 )";
 
-const char* const kLineVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* const kLineVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec4 vColor;
@@ -182,8 +196,7 @@ void main()
 }
 )";
 
-const char* const kLineFragment = R"(#version 330 core
-in vec4 vColor;
+const char* const kLineFragment = R"(in vec4 vColor;
 out vec4 outColor;
 void main()
 {
@@ -192,8 +205,7 @@ void main()
 )";
 
 // Particles: camera-facing round quads, one instance each.
-const char* const kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
+const char* const kParticleVertex = R"(layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPositionSize;
 layout(location = 2) in vec4 iColor;
 uniform mat4 uViewProj;
@@ -210,8 +222,7 @@ void main()
 }
 )";
 
-const char* const kParticleFragment = R"(#version 330 core
-in vec2 vCorner;
+const char* const kParticleFragment = R"(in vec2 vCorner;
 in vec4 vColor;
 out vec4 outColor;
 void main()
@@ -226,8 +237,7 @@ void main()
 }
 )";
 
-const char* const kOverlayVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
+const char* const kOverlayVertex = R"(layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
@@ -241,8 +251,7 @@ void main()
 }
 )";
 
-const char* const kOverlayFragment = R"(#version 330 core
-in vec2 vUv;
+const char* const kOverlayFragment = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uImage;
 out vec4 outColor;

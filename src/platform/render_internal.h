@@ -24,8 +24,9 @@ class World;
 namespace render_detail
 {
 
-/// Compiles and links a program; 0 with `error` set when GLSL rejects it.
-uint32_t BuildProgram(const char* vertex, const char* fragment, std::string& error);
+/// Compiles and links a program from sources without their #version line (each gets "#version 330 core", the
+/// fragment shader then `fragmentPrefix`, e.g. defines); 0 with `error` set when GLSL rejects it.
+uint32_t BuildProgram(const char* vertex, const char* fragment, std::string& error, const char* fragmentPrefix = "");
 /// Uploads `bytes` into a stream buffer bound to `target`, growing its storage (never shrinking) when needed.
 void StreamUpload(uint32_t target, uint32_t buffer, size_t& capacity, const void* data, size_t bytes);
 
@@ -37,6 +38,12 @@ extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
+
+struct MeshProgram
+{
+    uint32_t program = 0;
+    int uViewProj = -1, uSunDir = -1, uSunColor = -1, uAmbient = -1, uPointCount = -1, uPointPos = -1, uPointColor = -1;
+};
 
 struct GpuMesh
 {
@@ -76,9 +83,10 @@ struct Renderer::Impl
     long frame = 0;
     int drawCalls = 0;
 
-    uint32_t meshProgram = 0;
-    int uViewProj = -1, uSunDir = -1, uSunColor = -1, uAmbient = -1, uPointCount = -1, uPointPos = -1, uPointColor = -1;
-    std::array<render_detail::GpuMesh, static_cast<size_t>(MeshKind::Count)> meshes;
+    /// By the number of point lights, 0 to kMaxPointLights.
+    std::array<render_detail::MeshProgram, 5> meshPrograms;
+    /// By mesh kind, then detail.
+    std::array<render_detail::GpuMesh, static_cast<size_t>(MeshKind::Count) * 2> meshes;
     uint32_t instanceVbo = 0;
     size_t instanceCapacity = 0;
     SceneBatcher batcher;

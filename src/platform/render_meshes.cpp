@@ -9,13 +9,12 @@ namespace platform
 namespace
 {
 
-constexpr int kSegments = 20;
 constexpr float kPi = 3.14159265358979f;
 
 class Builder
 {
 public:
-    explicit Builder(MeshGeometry& g) : _g(g) {}
+    Builder(MeshGeometry& g, int segmentCount) : segments(segmentCount), _g(g) {}
 
     uint16_t Vertex(Vec3 p, Vec3 n, Vec2 uv)
     {
@@ -39,6 +38,9 @@ public:
         Triangle(a, b, c, outward);
         Triangle(a, c, d, outward);
     }
+
+    /// Steps around the Y axis of round meshes.
+    const int segments;
 
 private:
     MeshGeometry& _g;
@@ -94,24 +96,26 @@ struct Ring
 void Revolve(Builder& b, const std::vector<Ring>& rings)
 {
     std::vector<uint16_t> prev, cur;
+    const int segments = b.segments;
+    const float steps = static_cast<float>(segments);
     for (size_t r = 0; r < rings.size(); ++r)
     {
         cur.clear();
-        for (int s = 0; s <= kSegments; ++s)
+        for (int s = 0; s <= segments; ++s)
         {
-            const float a = 2 * kPi * static_cast<float>(s) / kSegments;
+            const float a = 2 * kPi * static_cast<float>(s) / steps;
             const Vec3 dir{std::sin(a), 0, std::cos(a)};
             const Ring& ring = rings[r];
             const Vec3 p = dir * ring.radius + Vec3(0, ring.y, 0);
             const Vec3 n = glm::normalize(dir * ring.normal.x + Vec3(0, ring.normal.y, 0));
-            cur.push_back(b.Vertex(p, n, {static_cast<float>(s) / kSegments, ring.v}));
+            cur.push_back(b.Vertex(p, n, {static_cast<float>(s) / steps, ring.v}));
         }
         if (r > 0)
         {
-            for (int s = 0; s < kSegments; ++s)
+            for (int s = 0; s < segments; ++s)
             {
                 const size_t i = static_cast<size_t>(s);
-                const float a = 2 * kPi * (static_cast<float>(s) + 0.5f) / kSegments;
+                const float a = 2 * kPi * (static_cast<float>(s) + 0.5f) / steps;
                 const Vec2 pn = rings[r].normal + rings[r - 1].normal;
                 const Vec3 outward = Vec3(std::sin(a), 0, std::cos(a)) * pn.x + Vec3(0, pn.y, 0);
                 // Degenerate triangles at a pole are skipped.
@@ -134,13 +138,13 @@ void Cap(Builder& b, float y, float radius, float normalY)
     const Vec3 n{0, normalY, 0};
     const uint16_t centre = b.Vertex({0, y, 0}, n, {0.5f, 0.5f});
     std::vector<uint16_t> rim;
-    for (int s = 0; s <= kSegments; ++s)
+    for (int s = 0; s <= b.segments; ++s)
     {
-        const float a = 2 * kPi * static_cast<float>(s) / kSegments;
+        const float a = 2 * kPi * static_cast<float>(s) / static_cast<float>(b.segments);
         rim.push_back(b.Vertex({std::sin(a) * radius, y, std::cos(a) * radius}, n,
                                {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)}));
     }
-    for (int s = 0; s < kSegments; ++s)
+    for (int s = 0; s < b.segments; ++s)
     {
         b.Triangle(centre, rim[static_cast<size_t>(s)], rim[static_cast<size_t>(s) + 1], n);
     }
@@ -163,10 +167,14 @@ std::vector<Ring> SphereRings(float radius, float yCentre, float fromLat, float 
 
 } // namespace
 
-MeshGeometry BuildMesh(MeshKind kind)
+MeshGeometry BuildMesh(MeshKind kind, MeshDetail detail)
 {
     MeshGeometry g;
-    Builder b(g);
+    const bool high = detail == MeshDetail::High;
+    // Rings per half sphere; segments around.
+    const int rings = high ? 5 : 3;
+    // Segment counts divisible by four put vertices on both axes, so every detail has the same extent.
+    Builder b(g, high ? 20 : 12);
     switch (kind)
     {
     case MeshKind::None:
@@ -179,15 +187,15 @@ MeshGeometry BuildMesh(MeshKind kind)
         Plane(b);
         break;
     case MeshKind::Sphere:
-        Revolve(b, SphereRings(0.5f, 0, -kPi / 2, kPi / 2, 10, 0, 1));
+        Revolve(b, SphereRings(0.5f, 0, -kPi / 2, kPi / 2, 2 * rings, 0, 1));
         break;
     case MeshKind::Capsule:
     {
         // V runs along the whole height: the lower cap covers 0..0.25, the side 0.25..0.75, the upper cap the rest.
-        std::vector<Ring> rings = SphereRings(0.5f, -0.5f, -kPi / 2, 0, 5, 0, 0.25f);
-        const std::vector<Ring> top = SphereRings(0.5f, 0.5f, 0, kPi / 2, 5, 0.75f, 1);
-        rings.insert(rings.end(), top.begin(), top.end());
-        Revolve(b, rings);
+        std::vector<Ring> profile = SphereRings(0.5f, -0.5f, -kPi / 2, 0, rings, 0, 0.25f);
+        const std::vector<Ring> top = SphereRings(0.5f, 0.5f, 0, kPi / 2, rings, 0.75f, 1);
+        profile.insert(profile.end(), top.begin(), top.end());
+        Revolve(b, profile);
         break;
     }
     case MeshKind::Cylinder:

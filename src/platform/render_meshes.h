@@ -26,7 +26,16 @@ struct MeshGeometry
     float radius = 0;
 };
 
-/// Builds the geometry of `kind` (empty for None). Pure: the same kind always gives the same vertices.
-MeshGeometry BuildMesh(MeshKind kind);
+/// How finely round meshes are cut: Low for objects small on screen, where the software rasteriser's cost per
+/// vertex matters more than a smooth outline. Cubes and planes are the same at both.
+enum class MeshDetail
+{
+    High,
+    Low,
+    Count
+};
+
+/// Builds the geometry of `kind` (empty for None). Pure: the same arguments always give the same vertices.
+MeshGeometry BuildMesh(MeshKind kind, MeshDetail detail = MeshDetail::High);
 
 } // namespace platform

@@ -12,10 +12,9 @@
 #include "platform/render.h"
 #include "platform/window.h"
 #include "platform/world.h"
+#include "support/golden.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 using namespace platform;
 
@@ -281,8 +280,7 @@ TEST_F(RenderGl, TheSameSceneGivesTheSameBytesEveryFrame)
 }
 
 /// Renders a small scene in the game's look (dusty ground with a faint checker, flat-coloured primitives, a
-/// little light, a beam, a HUD strip) and compares it with tests/golden/render_scene.png. UPDATE_GOLDEN=1
-/// rewrites the reference on purpose.
+/// little light, a beam, a thruster, a HUD strip) and compares it with tests/golden/render_scene.png.
 TEST_F(RenderGl, GoldenSceneMatchesTheReference)
 {
     Camera& cam = MakeCamera(Vec3(0, 10, -6), Vec3(55, 0, 0));
@@ -348,6 +346,7 @@ TEST_F(RenderGl, GoldenSceneMatchesTheReference)
     Light& glow = lamp.AddComponent<Light>();
     glow.color = Color(1, 0.5f, 0.1f, 1);
     glow.range = 2;
+    glow.intensity = 0.8f;
     ParticleSystem& flame = lamp.AddComponent<ParticleSystem>();
     flame.seed = 7;
     flame.direction = Vec3(0, -0.3f, -1);
@@ -373,39 +372,7 @@ TEST_F(RenderGl, GoldenSceneMatchesTheReference)
     hud.commands = {{nullptr, 0, 12}};
     Draw(&hud);
 
-    const std::string path = std::string(GAME_TESTS_DIR) + "/golden/render_scene.png";
-    if (const char* update = std::getenv("UPDATE_GOLDEN"); update && std::string(update) == "1")
-    {
-        ASSERT_TRUE(WritePng(path, image)) << path;
-        GTEST_SKIP() << "rewrote " << path;
-    }
-    int w = 0, h = 0, n = 0;
-    uint8_t* ref = stbi_load(path.c_str(), &w, &h, &n, 4);
-    ASSERT_NE(ref, nullptr) << "no reference at " << path << "; run with UPDATE_GOLDEN=1 to make it";
-    std::vector<uint8_t> reference(ref, ref + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-    stbi_image_free(ref);
-    ASSERT_EQ(w, kWidth);
-    ASSERT_EQ(h, kHeight);
-    // A few off-by-a-little pixels are tolerated (rounding differences of another CPU's vector units); a change
-    // of look is not.
-    int differing = 0;
-    for (size_t i = 0; i < reference.size(); i += 4)
-    {
-        for (size_t c = 0; c < 3; ++c)
-        {
-            if (std::abs(int(reference[i + c]) - int(image.rgba[i + c])) > 3)
-            {
-                ++differing;
-                break;
-            }
-        }
-    }
-    if (differing > kWidth * kHeight / 1000)
-    {
-        WritePng("render_scene.actual.png", image);
-        FAIL() << differing << " pixels differ from " << path
-               << "; this run's frame is render_scene.actual.png in the test's working directory";
-    }
+    testsupport::ExpectMatchesGolden(image, "render_scene");
 }
 
 } // namespace

@@ -30,12 +30,12 @@ protected:
         r.materials[0].color = color;
         return r;
     }
-    /// A camera at the origin looking down +Z.
+    /// A camera at the origin looking down +Z, 960 pixels tall.
     void Build()
     {
         const Mat4 view = glm::lookAtLH(Vec3(0), kForward, kUp);
         const Mat4 proj = glm::perspectiveLH_NO(glm::radians(60.0f), 540.0f / 960.0f, 0.3f, 500.0f);
-        batcher.Build(RenderScene::Of(world), proj * view, Vec3(0));
+        batcher.Build(RenderScene::Of(world), proj * view, Vec3(0), proj[1][1] * 480);
     }
     uint32_t Total(const std::vector<DrawBatch>& batches)
     {
@@ -113,6 +113,30 @@ TEST_F(BatchTest, OnlyEnabledRenderersInViewAreDrawn)
     EXPECT_EQ(batcher.Culled(), 2);
 }
 
+TEST_F(BatchTest, RoundMeshesSmallOnScreenUseLowDetail)
+{
+    // One unit at distance 10 is about 83 pixels tall here; at 40 it is about 21.
+    Add(MeshKind::Sphere, Vec3(0, 0, 10));
+    Add(MeshKind::Sphere, Vec3(0, 0, 40));
+    Add(MeshKind::Cube, Vec3(1, 0, 10));
+    Add(MeshKind::Cube, Vec3(1, 0, 40));
+    Build();
+    ASSERT_EQ(batcher.Opaque().size(), 3u) << "cubes stay one batch at any distance";
+    int low = 0, high = 0;
+    for (const DrawBatch& b : batcher.Opaque())
+    {
+        if (b.mesh == MeshKind::Sphere)
+        {
+            (b.detail == MeshDetail::Low ? low : high) += static_cast<int>(b.count);
+            EXPECT_FLOAT_EQ(batcher.Instances()[b.first].model[3].z, b.detail == MeshDetail::Low ? 40.0f : 10.0f);
+        }
+    }
+    EXPECT_EQ(low, 1);
+    EXPECT_EQ(high, 1);
+    EXPECT_LE(BuildMesh(MeshKind::Sphere, MeshDetail::Low).indices.size(),
+              BuildMesh(MeshKind::Sphere, MeshDetail::High).indices.size() / 3);
+}
+
 TEST_F(BatchTest, MirroredModelsGetTheirOwnBatch)
 {
     Add(MeshKind::Cube, Vec3(-1, 0, 10));
@@ -168,14 +192,17 @@ TEST(RenderMeshes, BuiltInSizesMatchTheirDescription)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(static_cast<int>(c.kind));
-        Vec3 lo(1e9f), hi(-1e9f);
-        for (const MeshVertex& v : BuildMesh(c.kind).vertices)
+        for (MeshDetail detail : {MeshDetail::High, MeshDetail::Low})
         {
-            lo = glm::min(lo, v.position);
-            hi = glm::max(hi, v.position);
+            Vec3 lo(1e9f), hi(-1e9f);
+            for (const MeshVertex& v : BuildMesh(c.kind, detail).vertices)
+            {
+                lo = glm::min(lo, v.position);
+                hi = glm::max(hi, v.position);
+            }
+            EXPECT_NEAR(glm::length((hi - lo) - c.extent), 0, 1e-4f);
+            EXPECT_NEAR(glm::length(hi + lo), 0, 1e-4f) << "centred on the origin";
         }
-        EXPECT_NEAR(glm::length((hi - lo) - c.extent), 0, 1e-4f);
-        EXPECT_NEAR(glm::length(hi + lo), 0, 1e-4f) << "centred on the origin";
     }
 }
 

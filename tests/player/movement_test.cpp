@@ -1,4 +1,7 @@
 #include "platform/colliders.h"
+#include "platform/light.h"
+#include "platform/particles.h"
+#include "player/jetpack_controller.h"
 #include "player/player_fixture.h"
 #include "player/world_seams.h"
 
@@ -230,7 +233,35 @@ TEST_F(Movement, OxygenEmptyAndDeathStopTheCharacterForGood)
     }
 }
 
-/// Zone components as the later issues will write them, recording what the character asked of them.
+TEST_F(Movement, TheJetpackThrustsOnlyBetweenThrustAndStop)
+{
+    Open();
+    auto* jetpack = player->GetComponentInChildren<JetpackController>();
+    ASSERT_NE(jetpack, nullptr);
+    ASSERT_EQ(jetpack->Thrusters().size(), 2u);
+    auto lit = [&]
+    {
+        int n = 0;
+        for (const auto& t : jetpack->Thrusters())
+        {
+            n += t->Object().GetComponentInChildren<platform::Light>(true)->Enabled() && t->IsPlaying();
+        }
+        return n;
+    };
+    EXPECT_EQ(lit(), 0) << "off from the first frame";
+    jetpack->Thrust();
+    EXPECT_EQ(lit(), 2);
+    StepSeconds(0.2f);
+    EXPECT_GT(jetpack->Thrusters()[0]->ParticleCount(), 0);
+    jetpack->StopThrust();
+    EXPECT_EQ(lit(), 0);
+    for (const auto& t : jetpack->Thrusters())
+    {
+        EXPECT_FALSE(t->Object().GetComponentInChildren<platform::Light>(true)->Enabled());
+    }
+}
+
+/// Stand-ins for the cave, rover, boss-gate, chest and ledger components, recording what the character asks of them.
 std::vector<std::string> zoneLog;
 
 class CaveProbe : public platform::Component, public ICaveZone

@@ -1,6 +1,3 @@
-#include "platform/light.h"
-#include "platform/particles.h"
-#include "player/jetpack_controller.h"
 #include "player/player_fixture.h"
 
 #include <cmath>
@@ -162,34 +159,6 @@ TEST_F(Animation, OnceExittingMovementNoLongerDrivesIt)
     EventManager::OnOxygenEmpty.Raise();
     EXPECT_FALSE(animator->GetBool("RUN"));
     EXPECT_FALSE(animator->GetBool("Backward"));
-}
-
-TEST_F(Animation, TheJetpackThrustsOnlyBetweenThrustAndStop)
-{
-    Open();
-    auto* jetpack = player->GetComponentInChildren<JetpackController>();
-    ASSERT_NE(jetpack, nullptr);
-    ASSERT_EQ(jetpack->Thrusters().size(), 2u);
-    auto lit = [&]
-    {
-        int n = 0;
-        for (const auto& t : jetpack->Thrusters())
-        {
-            n += t->Object().GetComponentInChildren<platform::Light>(true)->Enabled() && t->IsPlaying();
-        }
-        return n;
-    };
-    EXPECT_EQ(lit(), 0) << "off from the first frame";
-    jetpack->Thrust();
-    EXPECT_EQ(lit(), 2);
-    StepSeconds(0.2f);
-    EXPECT_GT(jetpack->Thrusters()[0]->ParticleCount(), 0);
-    jetpack->StopThrust();
-    EXPECT_EQ(lit(), 0);
-    for (const auto& t : jetpack->Thrusters())
-    {
-        EXPECT_FALSE(t->Object().GetComponentInChildren<platform::Light>(true)->Enabled());
-    }
 }
 
 } // namespace

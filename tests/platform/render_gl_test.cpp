@@ -14,7 +14,83 @@
 #include "platform/world.h"
 #include "support/golden.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <new>
+
+// Every global allocation of this test binary goes through here, so that a test can count those of a frame.
+namespace
+{
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+void* Allocate(std::size_t size)
+{
+    if (g_counting.load(std::memory_order_relaxed))
+    {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (void* p = std::malloc(size ? size : 1))
+    {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+void* AllocateAligned(std::size_t size, std::align_val_t align)
+{
+    if (g_counting.load(std::memory_order_relaxed))
+    {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    const auto a = static_cast<std::size_t>(align);
+    void* p = nullptr;
+    if (posix_memalign(&p, a < sizeof(void*) ? sizeof(void*) : a, size ? size : 1) != 0)
+    {
+        throw std::bad_alloc();
+    }
+    return p;
+}
+} // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+// Mesa's shader compiler uses the no-throw and aligned forms: they must pair with the deletes below too.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return Allocate(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return Allocate(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace platform;
 
@@ -277,6 +353,61 @@ TEST_F(RenderGl, TheSameSceneGivesTheSameBytesEveryFrame)
     const std::vector<uint8_t> first = Draw().rgba;
     const std::vector<uint8_t> second = Draw().rgba;
     EXPECT_TRUE(first == second);
+}
+
+TEST_F(RenderGl, SteadyFramesAllocateNothing)
+{
+    Camera& cam = MakeCamera(Vec3(0, 8, -8), Vec3(45, 0, 0));
+    for (int i = 0; i < 60; ++i)
+    {
+        const MeshKind kinds[] = {MeshKind::Cube, MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cone};
+        MeshRenderer& r =
+            MakeMesh(kinds[i % 4], Vec3(static_cast<float>(i % 10) - 5, 0, static_cast<float>(i / 10) * 3),
+                     Color(0.5f, 0.5f, 0.5f, i % 7 == 0 ? 0.5f : 1), 0);
+        r.parts = {{MeshKind::Sphere, Vec3(0, 1, 0), Vec3(0), Vec3(0.5f), 0}};
+    }
+    GameObject& beam = world.CreateObject("Beam");
+    beam.AddComponent<LineRenderer>().positions = {Vec3(0), Vec3(2, 1, 5), Vec3(4, 0, 8)};
+    GameObject& lamp = world.CreateObject("Thruster");
+    lamp.AddComponent<Light>();
+    ParticleSystem& sparks = lamp.AddComponent<ParticleSystem>();
+    sparks.looping = true;
+    sparks.rateOverTime = 60;
+    sparks.additive = true;
+    CpuImage atlas;
+    atlas.width = atlas.height = 4;
+    atlas.rgba.assign(64, 255);
+    DrawList ui;
+    ui.vertices = {{{0, 0}, {0, 0}, Color(1)}, {{20, 0}, {1, 0}, Color(1)}, {{20, 20}, {1, 1}, Color(1)}};
+    ui.indices = {0, 1, 2, 0, 1, 2};
+    ui.commands = {{nullptr, 0, 3}, {&atlas, 3, 3}};
+
+    auto frames = [&](int n)
+    {
+        long counted = 0;
+        for (int i = 0; i < n; ++i)
+        {
+            // The camera sways so that culling, detail and the transparent order keep changing.
+            cam.Xform().SetPosition(Vec3(std::sin(static_cast<float>(i) * 0.1f) * 6, 8, -8));
+            world.Step(1.0f / 60);
+            g_allocations = 0;
+            g_counting = true;
+            _renderer->Render(world, &ui);
+            g_counting = false;
+            counted += g_allocations;
+        }
+        return counted;
+    };
+    frames(120);
+    EXPECT_EQ(frames(200), 0);
+    EXPECT_GT(_renderer->LastFrame().drawCalls, 4) << "the frame really drew meshes, beams, particles and the UI";
+
+    // The counter sees allocations at all, or the line above proves nothing.
+    g_allocations = 0;
+    g_counting = true;
+    delete new int(1);
+    g_counting = false;
+    EXPECT_EQ(g_allocations, 1);
 }
 
 /// Renders a small scene in the game's look (dusty ground with a faint checker, flat-coloured primitives, a

@@ -114,31 +114,45 @@ uint32_t CharacterController::Move(const Vec3& motion)
     m.radius = shape.radius;
     m.skin = std::max(skinWidth, kMinSkin);
 
-    // Everything solid the capsule could touch on its way, pushes out of overlaps included.
-    const Aabb start = BoundsOf(shape);
-    WorldShape endShape = shape;
-    endShape.center += motion;
-    const Aabb region = start.Union(BoundsOf(endShape)).Expanded(m.skin + m.radius);
+    // The solids near one straight sweep; a slide turns the path, so each sweep makes sure its own box is covered
+    // and gathers again when it is not.
     const uint32_t meets = w.LayerCollisionMask(Object().Layer());
+    const float margin = m.skin + m.radius;
     std::vector<uint32_t>& near = w._moveScratch;
     near.clear();
-    w._grid.Visit(region,
-                  [&](uint32_t id)
-                  {
-                      if (id == self || (w._hot[id].flags & CollisionWorld::kTrigger) ||
-                          !w._hot[id].bounds.Overlaps(region) || !(w.LayerBit(id) & meets))
+    Aabb gathered{Vec3(1), Vec3(-1)};
+    auto cover = [&](const Vec3& from, const Vec3& to)
+    {
+        WorldShape a = shape;
+        a.center = from;
+        WorldShape b = shape;
+        b.center = to;
+        const Aabb need = BoundsOf(a).Union(BoundsOf(b)).Expanded(m.skin);
+        if (glm::all(glm::greaterThanEqual(need.min, gathered.min)) &&
+            glm::all(glm::lessThanEqual(need.max, gathered.max)))
+        {
+            return;
+        }
+        gathered = need.Expanded(margin);
+        near.clear();
+        w._grid.Visit(gathered,
+                      [&](const CollisionGrid::Entry& e)
                       {
-                          return;
-                      }
-                      for (const GameObject* o = w._cold[id].object; o; o = o->Parent())
-                      {
-                          if (o == &Object())
+                          const uint32_t id = e.id;
+                          if (id == self || (e.flags & CollisionWorld::kTrigger) || !e.OnLayers(meets))
                           {
                               return;
                           }
-                      }
-                      near.push_back(id);
-                  });
+                          for (const GameObject* o = w._cold[id].object; o; o = o->Parent())
+                          {
+                              if (o == &Object())
+                              {
+                                  return;
+                              }
+                          }
+                          near.push_back(id);
+                      });
+    };
 
     auto depenetrate = [&](Vec3& c)
     {
@@ -166,6 +180,7 @@ uint32_t CharacterController::Move(const Vec3& motion)
 
     const Vec3 origin = shape.center;
     Vec3 c = origin;
+    cover(origin, origin + motion);
     const bool startClear = depenetrate(c);
     const Vec3 clearStart = c;
 
@@ -174,6 +189,7 @@ uint32_t CharacterController::Move(const Vec3& motion)
     int planes = 0;
     for (int slide = 0; slide < kMaxSlides && glm::dot(rest, rest) > 1e-12f; ++slide)
     {
+        cover(c, c + rest);
         float tBest = 1;
         Vec3 nBest{0};
         bool hit = false;
@@ -229,6 +245,7 @@ uint32_t CharacterController::Move(const Vec3& motion)
         }
     }
 
+    cover(c, c);
     if (!depenetrate(c) && startClear)
     {
         // Squeezed with nowhere to go: stay where the move started clear rather than end inside something.

@@ -41,9 +41,7 @@ bool CollisionWorld::PairAllowed(uint32_t a, uint32_t b) const
     {
         return false;
     }
-    const int la = ca.object->Layer();
-    const int lb = cb.object->Layer();
-    return LayersCollide(la, lb);
+    return LayersCollide(ca.layer, cb.layer);
 }
 
 void CollisionWorld::FindContacts()
@@ -59,8 +57,9 @@ void CollisionWorld::FindContacts()
         const Aabb region = self.bounds;
         const bool selfTrigger = (self.flags & kTrigger) != 0;
         _grid.Visit(region,
-                    [&](uint32_t other)
+                    [&](const CollisionGrid::Entry& e)
                     {
+                        const uint32_t other = e.id;
                         const Hot& o = _hot[other];
                         // Two movers meet once, from the lower slot; a pair of solids is a collision, not a contact.
                         if (other == id || ((o.flags & kDynamic) && other < id) ||
@@ -68,8 +67,8 @@ void CollisionWorld::FindContacts()
                         {
                             return;
                         }
-                        if (!o.bounds.Overlaps(region) || !PairAllowed(id, other) ||
-                            _cold[other].collider->IsDestroying() || !ShapesOverlap(_shapes[id], _shapes[other]))
+                        if (!PairAllowed(id, other) || _cold[other].collider->IsDestroying() ||
+                            !ShapesOverlap(_shapes[id], _shapes[other]))
                         {
                             return;
                         }

@@ -6,15 +6,29 @@
 namespace platform
 {
 
-namespace
+CollisionGrid::Entry CollisionGrid::MakeEntry(uint32_t id, const WorldShape& s, uint8_t layer, uint8_t flags)
 {
-uint64_t HashCell(int32_t x, int32_t z)
-{
-    const uint64_t k = (uint64_t(uint32_t(x)) << 32) | uint64_t(uint32_t(z));
-    uint64_t h = k * 0x9E3779B97F4A7C15ull;
-    return h ^ (h >> 29);
+    Entry e;
+    const Aabb b = BoundsOf(s);
+    e.center = s.center;
+    e.extent = (b.max - b.min) * 0.5f;
+    e.id = id;
+    e.layer = layer;
+    e.flags = flags;
+    if (s.kind == ShapeKind::Sphere)
+    {
+        e.kind = kBall;
+    }
+    else if (s.kind == ShapeKind::Capsule && s.axis == kUp)
+    {
+        e.kind = kUpright;
+    }
+    else
+    {
+        e.kind = kOther;
+    }
+    return e;
 }
-} // namespace
 
 CollisionGrid::CollisionGrid(float cellSize)
 {
@@ -23,23 +37,9 @@ CollisionGrid::CollisionGrid(float cellSize)
     Rehash(64);
 }
 
-int32_t CollisionGrid::CellCoord(float v) const
+CollisionGrid::Range CollisionGrid::RangeOf(const Entry& e) const
 {
-    const float c = std::floor(v * _invCell);
-    // Far-away or broken coordinates land in the border cells instead of overflowing.
-    if (!(c > float(-kCoordLimit)))
-    {
-        return -kCoordLimit;
-    }
-    if (!(c < float(kCoordLimit)))
-    {
-        return kCoordLimit;
-    }
-    return static_cast<int32_t>(c);
-}
-
-CollisionGrid::Range CollisionGrid::RangeOf(const Aabb& b) const
-{
+    const Aabb b = e.Bounds();
     Range r;
     r.listed = true;
     const bool finite = std::isfinite(b.min.x) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
@@ -57,77 +57,74 @@ CollisionGrid::Range CollisionGrid::RangeOf(const Aabb& b) const
     return r;
 }
 
-CollisionGrid::Cell* CollisionGrid::Find(int32_t x, int32_t z)
+CollisionGrid::Chunk& CollisionGrid::FindOrAddChunk(int32_t x, int32_t zc)
 {
-    size_t slot = HashCell(x, z) & _mask;
-    for (;;)
-    {
-        const uint32_t v = _slots[slot];
-        if (v == 0)
-        {
-            return nullptr;
-        }
-        Cell& c = _cells[v - 1];
-        if (c.x == x && c.z == z)
-        {
-            return &c;
-        }
-        slot = (slot + 1) & _mask;
-    }
-}
-
-CollisionGrid::Cell& CollisionGrid::FindOrAdd(int32_t x, int32_t z)
-{
-    if (Cell* c = Find(x, z))
+    if (Chunk* c = FindChunk(x, zc))
     {
         return *c;
     }
-    if ((_cells.size() + 1) * 2 > _slots.size())
+    if ((_chunkCount + 1) * 2 > _table.size())
     {
-        Rehash(_slots.size() * 2);
+        Rehash(_table.size() * 2);
     }
-    _cells.push_back({x, z, {}});
-    size_t slot = HashCell(x, z) & _mask;
-    while (_slots[slot] != 0)
+    size_t slot = Hash(x, zc) & _mask;
+    while (_table[slot].used)
     {
         slot = (slot + 1) & _mask;
     }
-    _slots[slot] = static_cast<uint32_t>(_cells.size());
-    const bool first = _maxX < _minX;
-    _minX = first ? x : std::min(_minX, x);
-    _maxX = first ? x : std::max(_maxX, x);
-    _minZ = first ? z : std::min(_minZ, z);
-    _maxZ = first ? z : std::max(_maxZ, z);
-    return _cells.back();
+    Chunk& c = _table[slot];
+    c.x = x;
+    c.zc = zc;
+    c.used = true;
+    ++_chunkCount;
+    return c;
 }
 
 void CollisionGrid::Rehash(size_t capacity)
 {
-    _slots.assign(capacity, 0);
+    std::vector<Chunk> old;
+    old.swap(_table);
+    _table.resize(capacity);
     _mask = capacity - 1;
-    for (size_t i = 0; i < _cells.size(); ++i)
+    for (Chunk& c : old)
     {
-        size_t slot = HashCell(_cells[i].x, _cells[i].z) & _mask;
-        while (_slots[slot] != 0)
+        if (!c.used)
+        {
+            continue;
+        }
+        size_t slot = Hash(c.x, c.zc) & _mask;
+        while (_table[slot].used)
         {
             slot = (slot + 1) & _mask;
         }
-        _slots[slot] = static_cast<uint32_t>(i + 1);
+        _table[slot] = std::move(c);
     }
 }
 
-void CollisionGrid::List(uint32_t id, const Range& r)
+void CollisionGrid::ListEntry(const Entry& e, const Range& r)
 {
     if (r.large)
     {
-        _large.push_back(id);
+        _large.push_back(e);
         return;
     }
     for (int32_t x = r.x0; x <= r.x1; ++x)
     {
         for (int32_t z = r.z0; z <= r.z1; ++z)
         {
-            FindOrAdd(x, z).ids.push_back(id);
+            const bool first = _maxX < _minX;
+            _minX = first ? x : std::min(_minX, x);
+            _maxX = first ? x : std::max(_maxX, x);
+            _minZ = first ? z : std::min(_minZ, z);
+            _maxZ = first ? z : std::max(_maxZ, z);
+            Chunk& c = FindOrAddChunk(x, z >> kChunkShift);
+            const int32_t cell = z & (kChunkCells - 1);
+            // Insert at the end of the cell's stretch; the cells after it move up by one.
+            c.entries.insert(c.entries.begin() + c.start[cell + 1], e);
+            for (int32_t i = cell + 1; i <= kChunkCells; ++i)
+            {
+                ++c.start[i];
+            }
         }
     }
 }
@@ -136,52 +133,129 @@ void CollisionGrid::Unlist(uint32_t id, const Range& r)
 {
     if (r.large)
     {
-        _large.erase(std::find(_large.begin(), _large.end(), id));
+        for (size_t i = 0; i < _large.size(); ++i)
+        {
+            if (_large[i].id == id)
+            {
+                _large[i] = _large.back();
+                _large.pop_back();
+                return;
+            }
+        }
         return;
     }
     for (int32_t x = r.x0; x <= r.x1; ++x)
     {
         for (int32_t z = r.z0; z <= r.z1; ++z)
         {
-            if (Cell* c = Find(x, z))
+            Chunk* c = FindChunk(x, z >> kChunkShift);
+            if (!c)
             {
-                auto it = std::find(c->ids.begin(), c->ids.end(), id);
-                if (it != c->ids.end())
+                continue;
+            }
+            const int32_t cell = z & (kChunkCells - 1);
+            for (uint32_t k = c->start[cell]; k < c->start[cell + 1]; ++k)
+            {
+                if (c->entries[k].id == id)
                 {
-                    // Order inside a cell does not matter: queries sort what they return.
-                    *it = c->ids.back();
-                    c->ids.pop_back();
+                    c->entries.erase(c->entries.begin() + k);
+                    for (int32_t i = cell + 1; i <= kChunkCells; ++i)
+                    {
+                        --c->start[i];
+                    }
+                    break;
                 }
             }
         }
     }
 }
 
-void CollisionGrid::Insert(uint32_t id, const Aabb& b)
+template <class E> void CollisionGrid::EditCopies(uint32_t id, E&& edit)
 {
+    const Range& r = _ranges[id];
+    if (r.large)
+    {
+        for (Entry& e : _large)
+        {
+            if (e.id == id)
+            {
+                edit(e);
+                return;
+            }
+        }
+        return;
+    }
+    for (int32_t x = r.x0; x <= r.x1; ++x)
+    {
+        for (int32_t z = r.z0; z <= r.z1; ++z)
+        {
+            Chunk* c = FindChunk(x, z >> kChunkShift);
+            if (!c)
+            {
+                continue;
+            }
+            const int32_t cell = z & (kChunkCells - 1);
+            for (uint32_t k = c->start[cell]; k < c->start[cell + 1]; ++k)
+            {
+                if (c->entries[k].id == id)
+                {
+                    edit(c->entries[k]);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void CollisionGrid::Insert(const Entry& entry)
+{
+    const uint32_t id = entry.id;
     if (id >= _ranges.size())
     {
         _ranges.resize(id + 1);
-        _bounds.resize(id + 1);
+        _entries.resize(id + 1);
         _stamp.resize(id + 1, 0);
     }
-    const Range r = RangeOf(b);
+    const Range r = RangeOf(entry);
+    Entry& e = _entries[id];
+    e = entry;
+    e.spans = !r.large && (r.x0 != r.x1 || r.z0 != r.z1);
     _ranges[id] = r;
-    _bounds[id] = b;
-    List(id, r);
+    ListEntry(e, r);
 }
 
-void CollisionGrid::Update(uint32_t id, const Aabb& b)
+void CollisionGrid::Update(const Entry& entry)
 {
-    const Range r = RangeOf(b);
-    _bounds[id] = b;
+    const uint32_t id = entry.id;
+    const Range r = RangeOf(entry);
+    Entry& e = _entries[id];
+    e = entry;
+    e.spans = !r.large && (r.x0 != r.x1 || r.z0 != r.z1);
     if (r == _ranges[id])
     {
+        EditCopies(id, [&](Entry& copy) { copy = e; });
         return;
     }
     Unlist(id, _ranges[id]);
-    List(id, r);
     _ranges[id] = r;
+    ListEntry(e, r);
+}
+
+void CollisionGrid::SetTags(uint32_t id, uint8_t layer, uint8_t flags)
+{
+    Entry& e = _entries[id];
+    if (e.layer == layer && e.flags == flags)
+    {
+        return;
+    }
+    e.layer = layer;
+    e.flags = flags;
+    EditCopies(id,
+               [&](Entry& copy)
+               {
+                   copy.layer = layer;
+                   copy.flags = flags;
+               });
 }
 
 void CollisionGrid::Remove(uint32_t id)
@@ -201,7 +275,8 @@ void CollisionGrid::SetCellSize(float size)
     }
     _cellSize = size;
     _invCell = 1.0f / size;
-    _cells.clear();
+    _table.clear();
+    _chunkCount = 0;
     _large.clear();
     _minX = _minZ = 0;
     _maxX = _maxZ = -1;
@@ -210,8 +285,10 @@ void CollisionGrid::SetCellSize(float size)
     {
         if (_ranges[id].listed)
         {
-            _ranges[id] = RangeOf(_bounds[id]);
-            List(id, _ranges[id]);
+            const Range r = RangeOf(_entries[id]);
+            _ranges[id] = r;
+            _entries[id].spans = !r.large && (r.x0 != r.x1 || r.z0 != r.z1);
+            ListEntry(_entries[id], r);
         }
     }
 }

@@ -10,36 +10,115 @@
 namespace platform
 {
 
-/// The broadphase: a uniform grid of square columns over the ground plane (X and Z), stored sparsely in a hash
-/// table so that the world may be any size. The game is laid out on a ground plane, so columns never make a query
-/// visit empty cells of air above or below. Entries are ids chosen by the owner (proxy slots); each is listed in
-/// every cell its bounds touch, or, when that would be too many cells, in a short list that every query visits.
-/// Queries visit each id once and never allocate once the tables have grown to the scene.
+/// The broadphase: a uniform grid of square columns over the ground plane (X and Z), stored sparsely in an
+/// open-addressing hash table so that the world may be any size. The game is laid out on a ground plane, so columns
+/// never make a query visit empty cells of air above or below. A table slot holds a run of eight cells along Z with
+/// their entries back to back, so that a query reads each row of its cells as one contiguous scan after one lookup.
+/// An entry is listed, by value, in every cell its bounds touch (or, when that would be too many cells, in a short
+/// list every query visits), and carries all a query needs to decide on a ball or an upright capsule. Queries
+/// visit each entry once and never allocate once the tables have grown to the scene.
 class CollisionGrid
 {
 public:
+    /// How much of the shape an entry holds.
+    enum EntryKind : uint8_t
+    {
+        /// A ball: radius = extent.x.
+        kBall,
+        /// A capsule standing along world up (movers, posts): radius = extent.x, core half length = extent.y − radius.
+        kUpright,
+        /// Anything else (boxes, leaning capsules): the owner keeps the shape.
+        kOther,
+    };
+
+    /// What a cell holds per entry: 32 bytes, two to a cache line. `layer` (0..31, 32 for none) and `flags` are the
+    /// owner's.
+    struct Entry
+    {
+        /// Centre of the shape and of its bounds.
+        Vec3 center{0};
+        /// Half size of the bounds.
+        Vec3 extent{0};
+        uint32_t id = 0;
+        uint8_t layer = 32;
+        uint8_t flags = 0;
+        uint8_t kind = kOther;
+        // Listed in more than one cell: a query reports it only from the first cell of the region it is in.
+        uint8_t spans = 0;
+
+        bool OnLayers(uint32_t mask) const { return ((uint64_t(mask) >> layer) & 1u) != 0; }
+        Aabb Bounds() const { return {center - extent, center + extent}; }
+        /// Bounds overlap with the box centre ± half, in one branch: in a scan the outcome is a coin toss.
+        bool Overlaps(const Vec3& c, const Vec3& half) const
+        {
+            return (std::fabs(center.x - c.x) <= extent.x + half.x) & (std::fabs(center.y - c.y) <= extent.y + half.y) &
+                   (std::fabs(center.z - c.z) <= extent.z + half.z);
+        }
+    };
+
+    /// The entry of a posed shape.
+    static Entry MakeEntry(uint32_t id, const WorldShape& s, uint8_t layer, uint8_t flags);
+
     explicit CollisionGrid(float cellSize = 8);
 
     /// Side of a cell in world units (> 0).
     float CellSize() const { return _cellSize; }
-    /// Changes the cell size; every entry is re-listed from its last bounds.
+    /// Changes the cell size; every entry is re-listed.
     void SetCellSize(float size);
 
-    /// Lists `id` (any number; the grid grows to it) with world bounds `b`. It must not be listed already.
-    void Insert(uint32_t id, const Aabb& b);
-    /// Moves a listed id to new bounds; cheap when it stays in the same cells.
-    void Update(uint32_t id, const Aabb& b);
+    /// Lists entry `e.id` (any number; the grid grows to it). It must not be listed already.
+    void Insert(const Entry& e);
+    /// Replaces a listed entry (a move or a new shape); cheap when it stays in the same cells.
+    void Update(const Entry& e);
+    /// Changes the filter words of a listed id.
+    void SetTags(uint32_t id, uint8_t layer, uint8_t flags);
     /// Unlists an id.
     void Remove(uint32_t id);
 
-    /// Calls f(id) once for every id whose cells meet the region (a superset of the ids whose bounds meet it).
+    /// A run of entries from one row of cells, for the callers that test entries themselves. An entry with `spans`
+    /// set may sit in several cells of a region: a caller that must meet each entry once skips it unless
+    /// Reports(entry).
+    struct Run
+    {
+        const Entry* begin;
+        const Entry* end;
+        /// The row's column and first cell of its run of eight, and the region's first cell.
+        int32_t x, z0, rx0, rz0;
+        /// The run's cell bounds (see Chunk::start) and the index of `begin` among the run's entries.
+        const uint32_t* start;
+        uint32_t offset;
+        const CollisionGrid* grid;
+        /// The list every query visits.
+        bool large;
+
+        bool Reports(const Entry& e) const
+        {
+            if (large)
+            {
+                return true;
+            }
+            const auto k = offset + static_cast<uint32_t>(&e - begin);
+            int32_t cell = 0;
+            while (start[cell + 1] <= k)
+            {
+                ++cell;
+            }
+            const int32_t z = z0 + cell;
+            return x == std::max(grid->CellCoord(e.center.x - e.extent.x), rx0) &&
+                   z == std::max(grid->CellCoord(e.center.z - e.extent.z), rz0);
+        }
+    };
+    /// Calls f(run) for the large list and every row of cells meeting the region.
+    template <class F> void VisitRuns(const Aabb& region, F&& f);
+    /// Calls f(entry) once for every entry whose bounds meet the region.
     template <class F> void Visit(const Aabb& region, F&& f);
-    /// Walks the cells along origin + dir × t, 0 ≤ t ≤ maxT, in order, calling f(id) once per id met; f returns the
-    /// distance of the nearest hit found so far, and the walk stops once the cells left are all farther.
+    /// Calls f(entry) for the entries in the cells along origin + dir × t, 0 ≤ t ≤ maxT (dir unit length), at
+    /// least once each (f must give the same answer twice); f returns the distance of the nearest hit found so far,
+    /// and a long walk stops once the cells left are all farther.
     template <class F> void VisitRay(const Vec3& origin, const Vec3& dir, float maxT, F&& f);
 
-    /// Number of cells in the table (occupied or emptied).
-    size_t CellCount() const { return _cells.size(); }
+    /// Number of cell runs in the table (occupied or emptied).
+    size_t RunCount() const { return _chunkCount; }
 
 private:
     struct Range
@@ -49,23 +128,70 @@ private:
         bool listed = false;
         bool operator==(const Range&) const = default;
     };
-    struct Cell
+    static constexpr int32_t kChunkShift = 3;
+    static constexpr int32_t kChunkCells = 1 << kChunkShift;
+    /// A table slot: eight cells of one column, x and z0..z0+7, their entries back to back in cell order; cell i
+    /// holds entries [start[i], start[i + 1]).
+    struct Chunk
     {
-        int32_t x = 0, z = 0;
-        std::vector<uint32_t> ids;
+        int32_t x = 0, zc = 0;
+        bool used = false;
+        uint32_t start[kChunkCells + 1] = {};
+        std::vector<Entry> entries;
     };
 
     static constexpr int64_t kMaxCellsPerEntry = 64;
     static constexpr int32_t kCoordLimit = 1 << 28;
 
-    Range RangeOf(const Aabb& b) const;
-    int32_t CellCoord(float v) const;
-    Cell* Find(int32_t x, int32_t z);
-    Cell& FindOrAdd(int32_t x, int32_t z);
+    Range RangeOf(const Entry& e) const;
+    int32_t CellCoord(float v) const
+    {
+        const float c = v * _invCell;
+        // Far-away or broken coordinates land in the border cells instead of overflowing.
+        if (!(c > float(-kCoordLimit)))
+        {
+            return -kCoordLimit;
+        }
+        if (!(c < float(kCoordLimit)))
+        {
+            return kCoordLimit;
+        }
+        // Floor without a library call (the baseline x86-64 target has no rounding instruction).
+        const auto i = static_cast<int32_t>(c);
+        return i - (c < static_cast<float>(i) ? 1 : 0);
+    }
+    static size_t Hash(int32_t x, int32_t zc)
+    {
+        // Both coordinates must reach the low bits the table masks with, or neighbouring runs cluster.
+        uint64_t h = uint64_t(uint32_t(x)) * 0x9E3779B97F4A7C15ull ^ uint64_t(uint32_t(zc)) * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 31;
+        return static_cast<size_t>(h);
+    }
+    Chunk* FindChunk(int32_t x, int32_t zc)
+    {
+        size_t slot = Hash(x, zc) & _mask;
+        for (;;)
+        {
+            Chunk& c = _table[slot];
+            if (!c.used)
+            {
+                return nullptr;
+            }
+            if (c.x == x && c.zc == zc)
+            {
+                return &c;
+            }
+            slot = (slot + 1) & _mask;
+        }
+    }
+    Chunk& FindOrAddChunk(int32_t x, int32_t zc);
     void Rehash(size_t capacity);
-    void List(uint32_t id, const Range& r);
+    void ListEntry(const Entry& e, const Range& r);
     void Unlist(uint32_t id, const Range& r);
-    /// Starts a visit; true when `id` was not met yet in it.
+    /// Applies `edit` to every listed copy of id's entry.
+    template <class E> void EditCopies(uint32_t id, E&& edit);
+    /// Calls f(run) for every row of cells of the rectangle (clamped to the cells in use).
+    template <class F> void RowsOf(int32_t x0, int32_t z0, int32_t x1, int32_t z1, F&& f);
     bool Mark(uint32_t id)
     {
         if (_stamp[id] == _visit)
@@ -79,86 +205,145 @@ private:
 
     float _cellSize = 8;
     float _invCell = 1.0f / 8;
-    std::vector<Cell> _cells;
-    // Open addressing, linear probing; slots hold cell index + 1 (0 is empty).
-    std::vector<uint32_t> _slots;
+    std::vector<Chunk> _table;
     size_t _mask = 0;
+    size_t _chunkCount = 0;
     std::vector<Range> _ranges;
-    std::vector<Aabb> _bounds;
+    std::vector<Entry> _entries;
     std::vector<uint32_t> _stamp;
     uint32_t _visit = 0;
-    std::vector<uint32_t> _large;
+    std::vector<Entry> _large;
     // The cells ever used, so that queries and rays clamp to where something can be.
     int32_t _minX = 0, _minZ = 0, _maxX = -1, _maxZ = -1;
 };
 
-template <class F> void CollisionGrid::Visit(const Aabb& region, F&& f)
+template <class F> void CollisionGrid::RowsOf(int32_t x0, int32_t z0, int32_t x1, int32_t z1, F&& f)
 {
-    BeginVisit();
-    for (uint32_t id : _large)
+    const int32_t rx0 = std::max(x0, _minX);
+    const int32_t rx1 = std::min(x1, _maxX);
+    const int32_t rz0 = std::max(z0, _minZ);
+    const int32_t rz1 = std::min(z1, _maxZ);
+    if (rx0 > rx1 || rz0 > rz1)
     {
-        f(id);
+        return;
+    }
+    const int32_t c0 = rz0 >> kChunkShift;
+    const int32_t c1 = rz1 >> kChunkShift;
+    // Ask for every row's entries first, then scan: the misses of a query's few rows then overlap.
+    constexpr int kBatch = 16;
+    Run runs[kBatch];
+    int n = 0;
+    auto flush = [&]
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            f(runs[i]);
+        }
+        n = 0;
+    };
+    for (int32_t x = rx0; x <= rx1; ++x)
+    {
+        for (int32_t c = c0; c <= c1; ++c)
+        {
+            const Chunk* chunk = FindChunk(x, c);
+            if (!chunk)
+            {
+                continue;
+            }
+            const int32_t base = c << kChunkShift;
+            const int32_t lo = std::max(rz0, base) - base;
+            const int32_t hi = std::min(rz1, base + kChunkCells - 1) - base;
+            const uint32_t b = chunk->start[lo];
+            const uint32_t e = chunk->start[hi + 1];
+            if (b == e)
+            {
+                continue;
+            }
+            const Entry* first = chunk->entries.data() + b;
+            __builtin_prefetch(first);
+            __builtin_prefetch(reinterpret_cast<const char*>(first) + 64);
+            runs[n++] = Run{first, chunk->entries.data() + e, x, base, rx0, rz0, chunk->start, b, this, false};
+            if (n == kBatch)
+            {
+                flush();
+            }
+        }
+    }
+    flush();
+}
+
+template <class F> void CollisionGrid::VisitRuns(const Aabb& region, F&& f)
+{
+    if (!_large.empty())
+    {
+        f(Run{_large.data(), _large.data() + _large.size(), 0, 0, 0, 0, nullptr, 0, this, true});
     }
     if (_maxX < _minX || !(region.min.x <= region.max.x) || !(region.min.z <= region.max.z))
     {
         return;
     }
-    const int32_t x0 = std::max(CellCoord(region.min.x), _minX);
-    const int32_t x1 = std::min(CellCoord(region.max.x), _maxX);
-    const int32_t z0 = std::max(CellCoord(region.min.z), _minZ);
-    const int32_t z1 = std::min(CellCoord(region.max.z), _maxZ);
-    if (x0 > x1 || z0 > z1)
-    {
-        return;
-    }
-    // A region wider than the table is cheaper to answer by walking the cells themselves.
-    if (int64_t(x1 - x0 + 1) * int64_t(z1 - z0 + 1) > int64_t(_cells.size()))
-    {
-        for (size_t c = 0; c < _cells.size(); ++c)
-        {
-            const Cell& cell = _cells[c];
-            if (cell.x >= x0 && cell.x <= x1 && cell.z >= z0 && cell.z <= z1)
-            {
-                for (size_t i = 0; i < cell.ids.size(); ++i)
-                {
-                    if (Mark(cell.ids[i]))
-                    {
-                        f(cell.ids[i]);
-                    }
-                }
-            }
-        }
-        return;
-    }
-    for (int32_t x = x0; x <= x1; ++x)
-    {
-        for (int32_t z = z0; z <= z1; ++z)
-        {
-            const Cell* cell = Find(x, z);
-            if (!cell)
-            {
-                continue;
-            }
-            for (size_t i = 0; i < cell->ids.size(); ++i)
-            {
-                if (Mark(cell->ids[i]))
-                {
-                    f(cell->ids[i]);
-                }
-            }
-        }
-    }
+    RowsOf(CellCoord(region.min.x), CellCoord(region.min.z), CellCoord(region.max.x), CellCoord(region.max.z), f);
+}
+
+template <class F> void CollisionGrid::Visit(const Aabb& region, F&& f)
+{
+    const Vec3 qc = (region.min + region.max) * 0.5f;
+    const Vec3 qe = (region.max - region.min) * 0.5f;
+    VisitRuns(region,
+              [&](const Run& run)
+              {
+                  for (const Entry* e = run.begin; e != run.end; ++e)
+                  {
+                      if (e->Overlaps(qc, qe) && (!e->spans || run.Reports(*e)))
+                      {
+                          f(*e);
+                      }
+                  }
+              });
 }
 
 template <class F> void CollisionGrid::VisitRay(const Vec3& origin, const Vec3& dir, float maxT, F&& f)
 {
-    BeginVisit();
     float best = maxT;
-    for (uint32_t id : _large)
+    for (size_t i = 0; i < _large.size(); ++i)
     {
-        best = std::min(best, f(id));
+        best = std::min(best, f(_large[i]));
     }
     if (_maxX < _minX)
+    {
+        return;
+    }
+    // A short ray (the common probe) covers a cell or two: visit its box like a region, with no walk and no marks.
+    auto shortRay = [&](const Vec3& a, const Vec3& b)
+    {
+        const int32_t ax = CellCoord(a.x);
+        const int32_t az = CellCoord(a.z);
+        const int32_t bx = CellCoord(b.x);
+        const int32_t bz = CellCoord(b.z);
+        if (std::abs(bx - ax) + std::abs(bz - az) > 2)
+        {
+            return false;
+        }
+        const Vec3 lo = glm::min(a, b);
+        const Vec3 hi = glm::max(a, b);
+        const Vec3 qc = (lo + hi) * 0.5f;
+        const Vec3 qe = (hi - lo) * 0.5f;
+        // An entry in two of the ray's cells is tested twice; the answer is the same both times, so that is
+        // cheaper than asking which cell should report it.
+        RowsOf(std::min(ax, bx), std::min(az, bz), std::max(ax, bx), std::max(az, bz),
+               [&](const Run& run)
+               {
+                   for (const Entry* e = run.begin; e != run.end; ++e)
+                   {
+                       if (e->Overlaps(qc, qe))
+                       {
+                           best = std::min(best, f(*e));
+                       }
+                   }
+               });
+        return true;
+    };
+    if (best < 1e6f && shortRay(origin, origin + dir * best))
     {
         return;
     }
@@ -192,10 +377,14 @@ template <class F> void CollisionGrid::VisitRay(const Vec3& origin, const Vec3& 
     {
         return;
     }
-    const float sx = origin.x + dir.x * t0;
-    const float sz = origin.z + dir.z * t0;
-    int32_t x = std::clamp(CellCoord(sx), _minX, _maxX);
-    int32_t z = std::clamp(CellCoord(sz), _minZ, _maxZ);
+    const Vec3 a = origin + dir * t0;
+    if (shortRay(a, origin + dir * t1))
+    {
+        return;
+    }
+    BeginVisit();
+    int32_t x = std::clamp(CellCoord(a.x), _minX, _maxX);
+    int32_t z = std::clamp(CellCoord(a.z), _minZ, _maxZ);
     const int32_t stepX = dir.x > 0 ? 1 : (dir.x < 0 ? -1 : 0);
     const int32_t stepZ = dir.z > 0 ? 1 : (dir.z < 0 ? -1 : 0);
     constexpr float kFar = 3.0e38f;
@@ -206,13 +395,15 @@ template <class F> void CollisionGrid::VisitRay(const Vec3& origin, const Vec3& 
     const float deltaZ = stepZ == 0 ? kFar : _cellSize / std::abs(dir.z);
     for (;;)
     {
-        if (const Cell* cell = Find(x, z))
+        if (const Chunk* chunk = FindChunk(x, z >> kChunkShift))
         {
-            for (size_t i = 0; i < cell->ids.size(); ++i)
+            const int32_t i = z & (kChunkCells - 1);
+            for (uint32_t k = chunk->start[i]; k < chunk->start[i + 1]; ++k)
             {
-                if (Mark(cell->ids[i]))
+                const Entry& e = chunk->entries[k];
+                if (Mark(e.id))
                 {
-                    best = std::min(best, f(cell->ids[i]));
+                    best = std::min(best, f(e));
                 }
             }
         }

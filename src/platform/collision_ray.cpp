@@ -151,6 +151,20 @@ bool RayBox(const WorldShape& s, const Vec3& origin, const Vec3& dir, float maxD
     return true;
 }
 
+/// Cheap rejection by the shape's bounding ball: most candidates a ray meets in a cell are nowhere near it.
+bool MissesBound(const Vec3& center, float boundRadius, const Vec3& origin, const Vec3& dir, float maxDistance)
+{
+    const Vec3 m = origin - center;
+    const float b = glm::dot(m, dir);
+    const float c = glm::dot(m, m) - boundRadius * boundRadius;
+    if (c <= 0)
+    {
+        return false;
+    }
+    // Outside the ball: heading away, passing wide, or entering beyond the ray's end.
+    return b > 0 || b * b < c || (-b - maxDistance > 0 && (b + maxDistance) * (b + maxDistance) > b * b - c);
+}
+
 } // namespace
 
 bool RayShape(const WorldShape& s, const Vec3& origin, const Vec3& dir, float maxDistance, float& t, Vec3& normal)
@@ -174,9 +188,11 @@ bool RayShape(const WorldShape& s, const Vec3& origin, const Vec3& dir, float ma
         return true;
     }
     case ShapeKind::Capsule:
-        return RayCapsule(s, origin, dir, maxDistance, t, normal);
+        return !MissesBound(s.center, s.halfLength + s.radius, origin, dir, maxDistance) &&
+               RayCapsule(s, origin, dir, maxDistance, t, normal);
     case ShapeKind::Box:
-        return RayBox(s, origin, dir, maxDistance, t, normal);
+        return !MissesBound(s.center, glm::length(s.halfExtents), origin, dir, maxDistance) &&
+               RayBox(s, origin, dir, maxDistance, t, normal);
     }
     return false;
 }

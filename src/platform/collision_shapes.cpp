@@ -97,18 +97,6 @@ Aabb BoundsOf(const WorldShape& s)
     return {s.center, s.center};
 }
 
-Vec3 ClosestPointOnSegment(const Vec3& p, const Vec3& a, const Vec3& b)
-{
-    const Vec3 ab = b - a;
-    const float len2 = glm::dot(ab, ab);
-    if (len2 <= kTiny)
-    {
-        return a;
-    }
-    const float t = std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
-    return a + ab * t;
-}
-
 void ClosestPointsOfSegments(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1, Vec3& c2)
 {
     const Vec3 d1 = q1 - p1;
@@ -192,7 +180,18 @@ float SegmentBoxDistance(const Vec3& a, const Vec3& b, const WorldShape& box, Ve
             }
         }
     }
-    std::sort(ts, ts + n);
+    // At most eight entries: an insertion sort (std::sort's unrolled paths trip array-bound warnings here).
+    for (int i = 1; i < n; ++i)
+    {
+        const float v = ts[i];
+        int j = i - 1;
+        while (j >= 0 && ts[j] > v)
+        {
+            ts[j + 1] = ts[j];
+            --j;
+        }
+        ts[j + 1] = v;
+    }
 
     float bestT = 0;
     float bestF = std::numeric_limits<float>::max();
@@ -346,32 +345,6 @@ Separation CapsuleSeparation(const Vec3& a, const Vec3& b, float r, const WorldS
         normal = axisLen2 > kTiny ? AnyPerpendicular(axis / std::sqrt(axisLen2)) : Vec3(0, 1, 0);
     }
     return {len - r - other.radius, normal};
-}
-
-bool ShapeOverlapsSphere(const WorldShape& s, const Vec3& center, float radius)
-{
-    switch (s.kind)
-    {
-    case ShapeKind::Sphere:
-    {
-        const Vec3 d = s.center - center;
-        const float rr = s.radius + radius;
-        return glm::dot(d, d) <= rr * rr;
-    }
-    case ShapeKind::Capsule:
-    {
-        const Vec3 d = ClosestPointOnSegment(center, s.SegmentA(), s.SegmentB()) - center;
-        const float rr = s.radius + radius;
-        return glm::dot(d, d) <= rr * rr;
-    }
-    case ShapeKind::Box:
-    {
-        const Vec3 local = ToLocal(s, center);
-        const Vec3 d = local - glm::clamp(local, -s.halfExtents, s.halfExtents);
-        return glm::dot(d, d) <= radius * radius;
-    }
-    }
-    return false;
 }
 
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b)

@@ -15,8 +15,9 @@ struct Aabb
 
     bool Overlaps(const Aabb& o) const
     {
-        return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y && min.z <= o.max.z &&
-               max.z >= o.min.z;
+        // One branch instead of six: in a broadphase scan the outcome is a coin toss the predictor cannot learn.
+        return (min.x <= o.max.x) & (max.x >= o.min.x) & (min.y <= o.max.y) & (max.y >= o.min.y) & (min.z <= o.max.z) &
+               (max.z >= o.min.z);
     }
     /// The box grown by `margin` on every side.
     Aabb Expanded(float margin) const { return {min - Vec3(margin), max + Vec3(margin)}; }
@@ -64,8 +65,9 @@ Aabb BoundsOf(const WorldShape& s);
 /// True when the two shapes share at least one point (touching counts).
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b);
 
-/// True when the shape and the ball (center, radius) share at least one point.
-bool ShapeOverlapsSphere(const WorldShape& s, const Vec3& center, float radius);
+/// True when the shape and the ball (center, radius) share at least one point. Inline: it is the inner loop of
+/// every sphere query.
+inline bool ShapeOverlapsSphere(const WorldShape& s, const Vec3& center, float radius);
 
 /// Signed distance between the capsule (segment a–b swept by radius r; a == b is a sphere) and `other`.
 Separation CapsuleSeparation(const Vec3& a, const Vec3& b, float r, const WorldShape& other);
@@ -75,7 +77,17 @@ Separation CapsuleSeparation(const Vec3& a, const Vec3& b, float r, const WorldS
 bool RayShape(const WorldShape& s, const Vec3& origin, const Vec3& dir, float maxDistance, float& t, Vec3& normal);
 
 /// The point of segment a–b nearest to p.
-Vec3 ClosestPointOnSegment(const Vec3& p, const Vec3& a, const Vec3& b);
+inline Vec3 ClosestPointOnSegment(const Vec3& p, const Vec3& a, const Vec3& b)
+{
+    const Vec3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    if (len2 <= 1e-12f)
+    {
+        return a;
+    }
+    const float t = glm::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f);
+    return a + ab * t;
+}
 
 /// The nearest pair of points between segments p1–q1 and p2–q2.
 void ClosestPointsOfSegments(const Vec3& p1, const Vec3& q1, const Vec3& p2, const Vec3& q2, Vec3& c1, Vec3& c2);
@@ -88,5 +100,33 @@ float SegmentBoxDistance(const Vec3& a, const Vec3& b, const WorldShape& box, Ve
 
 /// True when two posed boxes share a point (separating-axis test).
 bool BoxesOverlap(const WorldShape& a, const WorldShape& b);
+
+inline bool ShapeOverlapsSphere(const WorldShape& s, const Vec3& center, float radius)
+{
+    const float rr = s.radius + radius;
+    switch (s.kind)
+    {
+    case ShapeKind::Sphere:
+    {
+        const Vec3 d = s.center - center;
+        return glm::dot(d, d) <= rr * rr;
+    }
+    case ShapeKind::Capsule:
+    {
+        // Nearest point of the core segment: project onto the axis and clamp to the half length.
+        const Vec3 m = center - s.center;
+        const float along = glm::clamp(glm::dot(m, s.axis), -s.halfLength, s.halfLength);
+        const Vec3 d = m - s.axis * along;
+        return glm::dot(d, d) <= rr * rr;
+    }
+    case ShapeKind::Box:
+    {
+        const Vec3 local = glm::transpose(s.basis) * (center - s.center);
+        const Vec3 d = local - glm::clamp(local, -s.halfExtents, s.halfExtents);
+        return glm::dot(d, d) <= radius * radius;
+    }
+    }
+    return false;
+}
 
 } // namespace platform

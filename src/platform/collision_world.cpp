@@ -160,6 +160,7 @@ void CollisionWorld::Add(Collider& c)
         _hot.emplace_back();
         _shapes.emplace_back();
         _cold.emplace_back();
+        _colliderOf.emplace_back();
     }
     Cold& cold = _cold[id];
     cold.collider = &c;
@@ -167,6 +168,7 @@ void CollisionWorld::Add(Collider& c)
     cold.xform = &c.Xform();
     cold.body = FindBody(c.Object());
     cold.version = cold.xform->Version();
+    cold.layer = cold.object->Layer();
     cold.params = c.Params();
     _shapes[id] = PoseShape(cold.params, *cold.xform);
     Hot& hot = _hot[id];
@@ -178,7 +180,8 @@ void CollisionWorld::Add(Collider& c)
     }
     hot.flags = FlagsOf(id);
     c._proxy = static_cast<int32_t>(id);
-    _grid.Insert(id, hot.bounds);
+    _colliderOf[id] = &c;
+    _grid.Insert(CollisionGrid::MakeEntry(id, _shapes[id], GridLayer(cold.layer), hot.flags));
 }
 
 void CollisionWorld::Remove(Collider& c)
@@ -193,6 +196,7 @@ void CollisionWorld::Remove(Collider& c)
     _grid.Remove(id);
     _hot[id] = Hot{};
     _cold[id] = Cold{};
+    _colliderOf[id] = nullptr;
     _free.push_back(id);
     c._proxy = -1;
 }
@@ -234,11 +238,25 @@ void CollisionWorld::RelinkBodies(const GameObject& root)
             const auto id = static_cast<uint32_t>(c->_proxy);
             _cold[id].body = FindBody(*_cold[id].object);
             _hot[id].flags = FlagsOf(id);
+            _grid.SetTags(id, GridLayer(_cold[id].layer), _hot[id].flags);
         }
     }
     for (const GameObject* child : root.Children())
     {
         RelinkBodies(*child);
+    }
+}
+
+void CollisionWorld::OnLayerChanged(GameObject& object)
+{
+    for (const auto& comp : object.Components())
+    {
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->_proxy >= 0)
+        {
+            const auto id = static_cast<uint32_t>(c->_proxy);
+            _cold[id].layer = object.Layer();
+            _grid.SetTags(id, GridLayer(_cold[id].layer), _hot[id].flags);
+        }
     }
 }
 
@@ -259,7 +277,7 @@ bool CollisionWorld::Refresh(uint32_t id)
     Hot& hot = _hot[id];
     hot.bounds = BoundsOf(_shapes[id]);
     hot.flags = FlagsOf(id);
-    _grid.Update(id, hot.bounds);
+    _grid.Update(CollisionGrid::MakeEntry(id, _shapes[id], GridLayer(c.layer), hot.flags));
     return true;
 }
 
@@ -284,22 +302,27 @@ size_t CollisionWorld::OverlapSphere(const Vec3& center, float radius, uint32_t 
     {
         return 0;
     }
-    const Aabb region{center - Vec3(radius), center + Vec3(radius)};
-    _queryScratch.clear();
-    _grid.Visit(region,
-                [&](uint32_t id)
-                {
-                    if (_hot[id].bounds.Overlaps(region) && Accepts(id, mask, triggers) &&
-                        ShapeOverlapsSphere(_shapes[id], center, radius))
-                    {
-                        _queryScratch.push_back(id);
-                    }
-                });
-    // Cells list ids in no particular order; the slot order is the stable one callers can rely on.
-    std::sort(_queryScratch.begin(), _queryScratch.end());
-    for (uint32_t id : _queryScratch)
+    const size_t n = SphereCandidates(center, radius, mask, triggers, false);
+    // Cells list ids in no particular order; the slot order is the stable one callers can rely on. The lists are
+    // short: an insertion sort beats the general one. A collider in several cells of the region was taken from
+    // each (cheaper than asking which cell should report it); the sort puts its copies side by side.
+    uint32_t* ids = _queryScratch.data();
+    for (size_t i = 1; i < n; ++i)
     {
-        out.push_back(_cold[id].collider);
+        const uint32_t v = ids[i];
+        size_t j = i;
+        for (; j > 0 && ids[j - 1] > v; --j)
+        {
+            ids[j] = ids[j - 1];
+        }
+        ids[j] = v;
+    }
+    for (size_t i = 0; i < n; ++i)
+    {
+        if (i == 0 || ids[i] != ids[i - 1])
+        {
+            out.push_back(_colliderOf[ids[i]]);
+        }
     }
     return out.size();
 }
@@ -310,18 +333,53 @@ bool CollisionWorld::CheckSphere(const Vec3& center, float radius, uint32_t mask
     {
         return false;
     }
+    return SphereCandidates(center, radius, mask, triggers, true) > 0;
+}
+
+size_t CollisionWorld::SphereCandidates(const Vec3& center, float radius, uint32_t mask, QueryTriggers triggers,
+                                        bool firstOnly)
+{
     const Aabb region{center - Vec3(radius), center + Vec3(radius)};
-    bool found = false;
-    _grid.Visit(region,
-                [&](uint32_t id)
-                {
-                    if (!found && _hot[id].bounds.Overlaps(region) && Accepts(id, mask, triggers) &&
-                        ShapeOverlapsSphere(_shapes[id], center, radius))
+    const uint8_t triggerMask = triggers == QueryTriggers::Collide ? 0 : kTrigger;
+    size_t n = 0;
+    _grid.VisitRuns(region,
+                    [&](const CollisionGrid::Run& cell)
                     {
-                        found = true;
-                    }
-                });
-    return found;
+                        if (firstOnly && n > 0)
+                        {
+                            return;
+                        }
+                        const auto count = static_cast<size_t>(cell.end - cell.begin);
+                        if (_queryScratch.size() < n + count)
+                        {
+                            _queryScratch.resize(std::max(n + count, _queryScratch.size() * 2));
+                        }
+                        uint32_t* ids = _queryScratch.data();
+                        // Decide without branching where the outcome is a coin toss: every candidate is written, and
+                        // only the ones that pass advance the count.
+                        for (const CollisionGrid::Entry* e = cell.begin; e != cell.end; ++e)
+                        {
+                            bool pass = e->OnLayers(mask) & ((e->flags & triggerMask) == 0);
+                            if (e->kind != CollisionGrid::kOther)
+                            {
+                                const float r = e->extent.x;
+                                const float halfLength = e->extent.y - r;
+                                const Vec3 m = center - e->center;
+                                const float dy = m.y - glm::clamp(m.y, -halfLength, halfLength);
+                                const float rr = r + radius;
+                                pass &= m.x * m.x + dy * dy + m.z * m.z <= rr * rr;
+                            }
+                            else
+                            {
+                                pass = pass && e->Overlaps(center, Vec3(radius)) &&
+                                       ShapeOverlapsSphere(_shapes[e->id], center, radius);
+                            }
+
+                            ids[n] = e->id;
+                            n += pass ? 1 : 0;
+                        }
+                    });
+    return n;
 }
 
 bool CollisionWorld::Cast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t mask,
@@ -342,15 +400,21 @@ bool CollisionWorld::Cast(const Vec3& origin, const Vec3& direction, float maxDi
     uint32_t bestId = std::numeric_limits<uint32_t>::max();
     Vec3 bestNormal{0};
     _grid.VisitRay(origin, dir, maxDistance,
-                   [&](uint32_t id) -> float
+                   [&](const CollisionGrid::Entry& e) -> float
                    {
+                       if (!Accepts(e, mask, triggers) || !RayMeetsBox(e.Bounds(), origin, invDir, best))
+                       {
+                           return best;
+                       }
+                       // Balls and upright capsules are whole in the entry; the rest need their posed shape.
+                       WorldShape scratch;
                        float t = 0;
                        Vec3 n;
-                       if (RayMeetsBox(_hot[id].bounds, origin, invDir, best) && Accepts(id, mask, triggers) &&
-                           RayShape(_shapes[id], origin, dir, best, t, n) && (t < best || (t == best && id < bestId)))
+                       if (RayShape(ShapeOf(e, scratch), origin, dir, best, t, n) &&
+                           (t < best || (t == best && e.id < bestId)))
                        {
                            best = t;
-                           bestId = id;
+                           bestId = e.id;
                            bestNormal = n;
                        }
                        return best;
@@ -361,7 +425,7 @@ bool CollisionWorld::Cast(const Vec3& origin, const Vec3& direction, float maxDi
     }
     if (hit)
     {
-        hit->collider = _cold[bestId].collider;
+        hit->collider = _colliderOf[bestId];
         hit->distance = best;
         hit->point = origin + dir * best;
         hit->normal = bestNormal;

@@ -92,6 +92,7 @@ public:
 
     void OnPhysicsStep(float dt) override;
     void OnSceneUnloading() override;
+    void OnLayerChanged(GameObject& object) override;
 
 private:
     friend class Collider;
@@ -118,6 +119,8 @@ private:
         const Transform* xform = nullptr;
         RigidBody* body = nullptr;
         uint32_t version = 0;
+        // The object's layer as of its last SetLayer (the object tells us), so filters never reach the object.
+        int layer = 0;
         ShapeParams params;
     };
     struct Contact
@@ -147,14 +150,43 @@ private:
     uint8_t FlagsOf(uint32_t id) const;
     /// Reposes one collider if its transform or shape changed; true when it did.
     bool Refresh(uint32_t id);
-    uint32_t LayerBit(uint32_t id) const
+    /// The layer as the grid stores it: 0..31, or 32 (on no layer) for a value SetLayer should not have taken.
+    static uint8_t GridLayer(int layer)
     {
-        const int layer = _cold[id].object->Layer();
-        return static_cast<unsigned>(layer) < 32u ? 1u << layer : 0u;
+        return static_cast<uint8_t>(static_cast<unsigned>(layer) < 32u ? layer : 32);
     }
-    bool Accepts(uint32_t id, uint32_t mask, QueryTriggers triggers) const
+    static bool Accepts(const CollisionGrid::Entry& e, uint32_t mask, QueryTriggers triggers)
     {
-        return ((_hot[id].flags & kTrigger) == 0 || triggers == QueryTriggers::Collide) && (LayerBit(id) & mask) != 0;
+        return e.OnLayers(mask) && ((e.flags & kTrigger) == 0 || triggers == QueryTriggers::Collide);
+    }
+    /// Sphere test on the entry alone for balls and capsules (the inner loop of sphere queries).
+    bool EntryOverlapsSphere(const CollisionGrid::Entry& e, const Vec3& center, float radius) const
+    {
+        if (e.kind == CollisionGrid::kOther)
+        {
+            return e.Overlaps(center, Vec3(radius)) && ShapeOverlapsSphere(_shapes[e.id], center, radius);
+        }
+        // A ball or an upright capsule: the nearest core point differs from the centre only in height.
+        const float r = e.extent.x;
+        const float halfLength = e.extent.y - r;
+        const Vec3 m = center - e.center;
+        const float dy = m.y - glm::clamp(m.y, -halfLength, halfLength);
+        const float rr = r + radius;
+        return m.x * m.x + dy * dy + m.z * m.z <= rr * rr;
+    }
+    /// The shape of an entry, from the entry itself when it holds it all.
+    const WorldShape& ShapeOf(const CollisionGrid::Entry& e, WorldShape& scratch) const
+    {
+        if (e.kind == CollisionGrid::kOther)
+        {
+            return _shapes[e.id];
+        }
+        scratch.center = e.center;
+        scratch.radius = e.extent.x;
+        scratch.axis = kUp;
+        scratch.halfLength = e.extent.y - e.extent.x;
+        scratch.kind = e.kind == CollisionGrid::kBall ? ShapeKind::Sphere : ShapeKind::Capsule;
+        return scratch;
     }
     bool Alive(uint32_t id, uint32_t serial) const { return id < _hot.size() && _hot[id].serial == serial; }
     /// True when the pair may touch at all: different objects and bodies, layers that meet.
@@ -165,11 +197,16 @@ private:
     void Deliver(EventKind kind, uint32_t self, uint32_t selfSerial, uint32_t other, uint32_t otherSerial);
     bool Cast(const Vec3& origin, const Vec3& dir, float maxDistance, uint32_t mask, QueryTriggers triggers,
               RaycastHit* hit);
+    /// Writes the slots of the colliders meeting the ball to the front of the query scratch; returns how many.
+    size_t SphereCandidates(const Vec3& center, float radius, uint32_t mask, QueryTriggers triggers, bool firstOnly);
 
     CollisionGrid _grid;
     std::vector<Hot> _hot;
     std::vector<WorldShape> _shapes;
     std::vector<Cold> _cold;
+    // The collider of each slot, apart from the rest so that handing out results stays in few cache lines.
+    std::vector<Collider*> _colliderOf;
+
     std::vector<uint32_t> _free;
     uint32_t _nextSerial = 1;
     std::vector<RigidBody*> _bodies;

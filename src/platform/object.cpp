@@ -117,6 +117,20 @@ GameObject::~GameObject()
     HandleTable::Free(_handleIndex);
 }
 
+void GameObject::SetLayer(int layer)
+{
+    if (layer == _layer)
+    {
+        return;
+    }
+    _layer = layer;
+    // Queries filter on a copy of the layer kept beside the broadphase entry; this keeps that copy exact.
+    for (size_t i = 0; i < _world->_serviceOrder.size(); ++i)
+    {
+        _world->_serviceOrder[i]->OnLayerChanged(*this);
+    }
+}
+
 void GameObject::UpdateActiveInHierarchy(bool parentActive)
 {
     const bool now = parentActive && _activeSelf;

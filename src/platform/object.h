@@ -98,7 +98,8 @@ public:
     bool CompareTag(std::string_view tag) const { return _tag == tag; }
     /// Physics layer, 0..31.
     int Layer() const { return _layer; }
-    void SetLayer(int layer) { _layer = layer; }
+    /// Moves the object to another layer; the world's services (the collision world) hear of it at once.
+    void SetLayer(int layer);
 
     bool ActiveSelf() const { return _activeSelf; }
     /// Active, and every ancestor active too.

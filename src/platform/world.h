@@ -29,6 +29,8 @@ public:
     virtual void OnLateFrame(float /*dt*/) {}
     /// Before the objects of the outgoing scene are freed by a scene load.
     virtual void OnSceneUnloading() {}
+    /// Right after an object's layer changed (GameObject::SetLayer).
+    virtual void OnLayerChanged(GameObject& /*object*/) {}
 };
 
 /// Opens scenes by build index; the scene-file module implements it, tests may fake it.

@@ -331,6 +331,23 @@ TEST_F(CollisionTest, OverlapSphereHonoursMasksTriggersAndAStableOrder)
     EXPECT_EQ(Physics().OverlapSphere(Vec3(0), -1, kAllLayers, out), 0u);
 }
 
+TEST_F(CollisionTest, LayerChangesAreSeenByTheNextQuery)
+{
+    // The weapon moves a creature to the target layer and asks again within the same frame.
+    SphereCollider& s = Ball("Creature", Vec3(0), 0.5f, false, 8);
+    Physics();
+    CollisionWorld& w = CollisionWorld::Of(world);
+    EXPECT_TRUE(w.CheckSphere(Vec3(0), 1, 1u << 8));
+    s.Object().SetLayer(9);
+    EXPECT_FALSE(w.CheckSphere(Vec3(0), 1, 1u << 8));
+    EXPECT_TRUE(w.CheckSphere(Vec3(0), 1, 1u << 9));
+    RaycastHit hit;
+    EXPECT_TRUE(w.Raycast(Vec3(0, 0, -5), Vec3(0, 0, 1), 10, 1u << 9, hit));
+    // A layer out of range is on no layer at all rather than a crash or a wrapped mask.
+    s.Object().SetLayer(40);
+    EXPECT_FALSE(w.CheckSphere(Vec3(0), 1, kAllLayers));
+}
+
 TEST_F(CollisionTest, QueriesFollowMovesAndShapeEditsAfterTheStep)
 {
     SphereCollider& s = Ball("Ball", Vec3(0), 0.5f);

@@ -1,0 +1,624 @@
+// The collision world against Bullet, its peer, and against a brute uniform grid, the floor of what a grid with
+// analytic tests can do: 2,000 static capsules over a 400 × 400 area, the queries a frame of 500 creatures makes,
+// a character's move, and the trigger work of one physics step with 500 moving bodies.
+
+#include "platform/character_controller.h"
+#include "platform/collision_world.h"
+#include "platform/world.h"
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wfloat-conversion"
+#pragma GCC diagnostic ignored "-Wshadow"
+#include <btBulletCollisionCommon.h>
+#pragma GCC diagnostic pop
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <random>
+#include <vector>
+
+namespace
+{
+// Counts every heap allocation of this program, so the query benchmarks can show they make none.
+long g_allocations = 0;
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (void* p = std::malloc(size ? size : 1))
+    {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+// GCC matches the free() below against the allocation calls it inlines into and objects; they are ours, and match.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace platform;
+
+namespace
+{
+constexpr int kCapsules = 2000;
+constexpr float kHalfArea = 200;
+constexpr int kCreatures = 500;
+constexpr float kOverlapRadius = 10;
+constexpr float kCapsuleRadius = 0.5f;
+constexpr float kCapsuleHeight = 2;
+
+btVector3 Bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+
+/// The same scene three ways: our world, Bullet's, and the brute grid.
+struct Scene
+{
+    std::vector<Vec3> capsules;
+    std::vector<Vec3> probes;
+    std::vector<Vec3> directions;
+
+    World world;
+    CollisionWorld* ours = nullptr;
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld bullet{&dispatcher, &broadphase, &config};
+    btCapsuleShape capsuleShape{kCapsuleRadius, kCapsuleHeight - 2 * kCapsuleRadius};
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+
+    Scene()
+    {
+        std::mt19937 rng(42);
+        std::uniform_real_distribution<float> u(-kHalfArea, kHalfArea);
+        std::uniform_real_distribution<float> angle(0, 6.2831853f);
+        for (int i = 0; i < kCapsules; ++i)
+        {
+            capsules.emplace_back(u(rng), 1, u(rng));
+        }
+        for (int i = 0; i < 4096; ++i)
+        {
+            probes.emplace_back(u(rng), 1, u(rng));
+            const float a = angle(rng);
+            directions.emplace_back(std::cos(a), 0, std::sin(a));
+        }
+        ours = &CollisionWorld::Of(world);
+        for (const Vec3& p : capsules)
+        {
+            GameObject& o = world.CreateObject("Rock");
+            o.Xform().SetPosition(p);
+            auto& c = o.AddComponent<CapsuleCollider>();
+            c.radius = kCapsuleRadius;
+            c.height = kCapsuleHeight;
+
+            auto obj = std::make_unique<btCollisionObject>();
+            obj->setCollisionShape(&capsuleShape);
+            obj->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+            btTransform t;
+            t.setIdentity();
+            t.setOrigin(Bt(p));
+            obj->setWorldTransform(t);
+            bullet.addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+            objects.push_back(std::move(obj));
+        }
+        ours->SyncTransforms();
+        bullet.updateAabbs();
+    }
+    ~Scene()
+    {
+        for (auto& o : objects)
+        {
+            bullet.removeCollisionObject(o.get());
+        }
+    }
+};
+
+Scene& TheScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+/// The floor: the least a uniform grid with analytic tests can do for this scene. A dense array of cells over the
+/// known area, every capsule stored once by value in the cell of its centre (queries widen by the capsule's reach),
+/// cells packed back to back; no layers, triggers, registration, movement, ordering or hit records.
+class BruteGrid
+{
+public:
+    explicit BruteGrid(const std::vector<Vec3>& capsules, float cell) : _cell(cell)
+    {
+        _n = static_cast<int>(std::ceil(2 * (kHalfArea + 2) / cell));
+        std::vector<std::vector<Vec3>> lists(static_cast<size_t>(_n * _n));
+        for (const Vec3& p : capsules)
+        {
+            lists[static_cast<size_t>(Cell(p.x) * _n + Cell(p.z))].push_back(p);
+        }
+        _start.push_back(0);
+        for (const auto& l : lists)
+        {
+            _points.insert(_points.end(), l.begin(), l.end());
+            _start.push_back(static_cast<uint32_t>(_points.size()));
+        }
+    }
+
+    int Overlap(const Vec3& c, float r) const
+    {
+        const float reach = r + kCapsuleRadius;
+        const float rr = reach * reach;
+        int found = 0;
+        const int x1 = Cell(c.x + reach);
+        const int z0 = Cell(c.z - reach);
+        const int z1 = Cell(c.z + reach);
+        for (int x = Cell(c.x - reach); x <= x1; ++x)
+        {
+            const size_t row = static_cast<size_t>(x * _n);
+            for (uint32_t i = _start[row + static_cast<size_t>(z0)]; i < _start[row + static_cast<size_t>(z1) + 1]; ++i)
+            {
+                const Vec3& p = _points[i];
+                const float dy = c.y - std::clamp(c.y, p.y - 0.5f, p.y + 0.5f);
+                const float dx = c.x - p.x;
+                const float dz = c.z - p.z;
+                found += dx * dx + dy * dy + dz * dz <= rr ? 1 : 0;
+            }
+        }
+        return found;
+    }
+
+    bool Ray(const Vec3& o, const Vec3& d, float length) const
+    {
+        WorldShape s;
+        s.kind = ShapeKind::Capsule;
+        s.radius = kCapsuleRadius;
+        s.halfLength = 0.5f;
+        float best = length;
+        bool hit = false;
+        const Vec3 e = o + d * length;
+        const int x1 = Cell(std::max(o.x, e.x) + kCapsuleRadius);
+        const int z0 = Cell(std::min(o.z, e.z) - kCapsuleRadius);
+        const int z1 = Cell(std::max(o.z, e.z) + kCapsuleRadius);
+        for (int x = Cell(std::min(o.x, e.x) - kCapsuleRadius); x <= x1; ++x)
+        {
+            const size_t row = static_cast<size_t>(x * _n);
+            for (uint32_t i = _start[row + static_cast<size_t>(z0)]; i < _start[row + static_cast<size_t>(z1) + 1]; ++i)
+            {
+                s.center = _points[i];
+                float t = 0;
+                Vec3 n;
+                if (RayShape(s, o, d, best, t, n))
+                {
+                    best = t;
+                    hit = true;
+                }
+            }
+        }
+        return hit;
+    }
+
+private:
+    int Cell(float v) const { return std::clamp(static_cast<int>((v + kHalfArea + 2) / _cell), 0, _n - 1); }
+
+    float _cell;
+    int _n = 0;
+    std::vector<uint32_t> _start;
+    std::vector<Vec3> _points;
+};
+
+struct BulletOverlap : btCollisionWorld::ContactResultCallback
+{
+    int found = 0;
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override
+    {
+        ++found;
+        return 0;
+    }
+};
+
+void ReportAllocations(benchmark::State& state, long before)
+{
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+}
+
+// Sphere overlap, radius 10.
+
+void BM_OverlapSphere_Ours(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    s.ours->SetCellSize(static_cast<float>(state.range(0)));
+    std::vector<Collider*> out;
+    out.reserve(256);
+    size_t i = 0;
+    size_t found = 0;
+    const long before = g_allocations;
+    for (auto _ : state)
+    {
+        found += s.ours->OverlapSphere(s.probes[i++ & 4095], kOverlapRadius, kAllLayers, out);
+    }
+    ReportAllocations(state, before);
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_OverlapSphere_Ours)->Arg(4)->Arg(8)->Arg(16);
+
+void BM_OverlapSphere_Bullet(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    btSphereShape ball(kOverlapRadius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&ball);
+    size_t i = 0;
+    long found = 0;
+    for (auto _ : state)
+    {
+        btTransform t;
+        t.setIdentity();
+        t.setOrigin(Bt(s.probes[i++ & 4095]));
+        probe.setWorldTransform(t);
+        BulletOverlap cb;
+        s.bullet.contactTest(&probe, cb);
+        found += cb.found;
+    }
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_OverlapSphere_Bullet);
+
+void BM_OverlapSphere_Floor(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    BruteGrid grid(s.capsules, static_cast<float>(state.range(0)));
+    size_t i = 0;
+    long found = 0;
+    for (auto _ : state)
+    {
+        found += grid.Overlap(s.probes[i++ & 4095], kOverlapRadius);
+    }
+    state.counters["found"] = static_cast<double>(found) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_OverlapSphere_Floor)->Arg(8)->Arg(16);
+
+// Rays of 2 and 40 units.
+
+void BM_Ray_Ours(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    s.ours->SetCellSize(8);
+    const auto length = static_cast<float>(state.range(0));
+    size_t i = 0;
+    long hits = 0;
+    RaycastHit hit;
+    const long before = g_allocations;
+    for (auto _ : state)
+    {
+        const size_t k = i++ & 4095;
+        hits += s.ours->Raycast(s.probes[k], s.directions[k], length, kAllLayers, hit) ? 1 : 0;
+    }
+    ReportAllocations(state, before);
+    state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Ray_Ours)->Arg(2)->Arg(40);
+
+void BM_Ray_Bullet(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    const auto length = static_cast<float>(state.range(0));
+    size_t i = 0;
+    long hits = 0;
+    for (auto _ : state)
+    {
+        const size_t k = i++ & 4095;
+        const btVector3 from = Bt(s.probes[k]);
+        const btVector3 to = Bt(s.probes[k] + s.directions[k] * length);
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        s.bullet.rayTest(from, to, cb);
+        hits += cb.hasHit() ? 1 : 0;
+    }
+    state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Ray_Bullet)->Arg(2)->Arg(40);
+
+void BM_Ray_Floor(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    BruteGrid grid(s.capsules, 16);
+    const auto length = static_cast<float>(state.range(0));
+    size_t i = 0;
+    long hits = 0;
+    for (auto _ : state)
+    {
+        const size_t k = i++ & 4095;
+        hits += grid.Ray(s.probes[k], s.directions[k], length) ? 1 : 0;
+    }
+    state.counters["hit%"] = 100.0 * static_cast<double>(hits) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Ray_Floor)->Arg(2)->Arg(40);
+
+// The query load of one frame: 500 creatures, each one overlap (radius 10) and two 2-unit rays, plus one 40-unit
+// ray (the weapon's line of sight).
+
+void BM_CreatureFrame_Ours(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    s.ours->SetCellSize(static_cast<float>(state.range(0)));
+    std::vector<Collider*> out;
+    out.reserve(256);
+    RaycastHit hit;
+    size_t frame = 0;
+    long work = 0;
+    const long before = g_allocations;
+    for (auto _ : state)
+    {
+        const size_t base = (frame++ * 7) & 4095;
+        for (size_t c = 0; c < kCreatures; ++c)
+        {
+            const size_t k = (base + c) & 4095;
+            work += static_cast<long>(s.ours->OverlapSphere(s.probes[k], kOverlapRadius, kAllLayers, out));
+            work += s.ours->Raycast(s.probes[k], s.directions[k], 2, kAllLayers, hit) ? 1 : 0;
+            work += s.ours->Raycast(s.probes[k], -s.directions[k], 2, kAllLayers, hit) ? 1 : 0;
+        }
+        work += s.ours->Raycast(s.probes[base], s.directions[base], 40, kAllLayers, hit) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(work);
+    ReportAllocations(state, before);
+}
+BENCHMARK(BM_CreatureFrame_Ours)->Arg(8)->Arg(12)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+void BM_CreatureFrame_Bullet(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    btSphereShape ball(kOverlapRadius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&ball);
+    size_t frame = 0;
+    long work = 0;
+    auto ray = [&](const Vec3& o, const Vec3& d, float length)
+    {
+        btCollisionWorld::ClosestRayResultCallback cb(Bt(o), Bt(o + d * length));
+        s.bullet.rayTest(Bt(o), Bt(o + d * length), cb);
+        return cb.hasHit() ? 1 : 0;
+    };
+    for (auto _ : state)
+    {
+        const size_t base = (frame++ * 7) & 4095;
+        for (size_t c = 0; c < kCreatures; ++c)
+        {
+            const size_t k = (base + c) & 4095;
+            btTransform t;
+            t.setIdentity();
+            t.setOrigin(Bt(s.probes[k]));
+            probe.setWorldTransform(t);
+            BulletOverlap cb;
+            s.bullet.contactTest(&probe, cb);
+            work += cb.found;
+            work += ray(s.probes[k], s.directions[k], 2);
+            work += ray(s.probes[k], -s.directions[k], 2);
+        }
+        work += ray(s.probes[base], s.directions[base], 40);
+    }
+    benchmark::DoNotOptimize(work);
+}
+BENCHMARK(BM_CreatureFrame_Bullet)->Unit(benchmark::kMicrosecond);
+
+void BM_CreatureFrame_Floor(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    BruteGrid grid(s.capsules, static_cast<float>(state.range(0)));
+    size_t frame = 0;
+    long work = 0;
+    for (auto _ : state)
+    {
+        const size_t base = (frame++ * 7) & 4095;
+        for (size_t c = 0; c < kCreatures; ++c)
+        {
+            const size_t k = (base + c) & 4095;
+            work += grid.Overlap(s.probes[k], kOverlapRadius);
+            work += grid.Ray(s.probes[k], s.directions[k], 2) ? 1 : 0;
+            work += grid.Ray(s.probes[k], -s.directions[k], 2) ? 1 : 0;
+        }
+        work += grid.Ray(s.probes[base], s.directions[base], 40) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(work);
+}
+BENCHMARK(BM_CreatureFrame_Floor)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+// A character's move: 0.05 units (3 units/s at 60 frames/s) in a wandering direction through the rocks.
+
+void BM_CharacterMove_Ours(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    s.ours->SetCellSize(8);
+    GameObject& o = s.world.CreateObject("Walker");
+    o.Xform().SetPosition(Vec3(0, 1, 0));
+    auto& cc = o.AddComponent<CharacterController>();
+    size_t i = 0;
+    uint32_t flags = 0;
+    const long before = g_allocations;
+    for (auto _ : state)
+    {
+        flags |= cc.Move(s.directions[(i++ / 64) & 4095] * 0.05f);
+    }
+    ReportAllocations(state, before);
+    benchmark::DoNotOptimize(flags);
+    s.world.Destroy(o);
+    s.world.Step(0);
+}
+BENCHMARK(BM_CharacterMove_Ours);
+
+/// Bullet's way to the same thing: sweep the capsule, slide along what it hits, up to three times.
+void BM_CharacterMove_Bullet(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    btCapsuleShape shape(0.5f, 1.0f);
+    btVector3 pos(0, 1, 0);
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        btVector3 rest = Bt(s.directions[(i++ / 64) & 4095] * 0.05f);
+        for (int slide = 0; slide < 3 && rest.length2() > 1e-12f; ++slide)
+        {
+            btTransform from;
+            from.setIdentity();
+            from.setOrigin(pos);
+            btTransform to = from;
+            to.setOrigin(pos + rest);
+            btCollisionWorld::ClosestConvexResultCallback cb(from.getOrigin(), to.getOrigin());
+            s.bullet.convexSweepTest(&shape, from, to, cb);
+            if (!cb.hasHit())
+            {
+                pos += rest;
+                break;
+            }
+            pos += rest * std::max(btScalar(0), cb.m_closestHitFraction - btScalar(0.01));
+            rest *= 1 - cb.m_closestHitFraction;
+            rest -= cb.m_hitNormalWorld * rest.dot(cb.m_hitNormalWorld);
+        }
+    }
+    benchmark::DoNotOptimize(pos);
+}
+BENCHMARK(BM_CharacterMove_Bullet);
+
+// Trigger processing in one physics step: 500 bodies flying among the rocks and 300 trigger zones.
+
+class Counter : public Component
+{
+public:
+    static inline long entered = 0;
+    void OnTriggerEntered(Collider&) override { ++entered; }
+};
+
+void BM_TriggerStep_Ours(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    s.ours->SetCellSize(8);
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> u(-kHalfArea, kHalfArea);
+    std::uniform_real_distribution<float> v(-5, 5);
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 300; ++i)
+    {
+        GameObject& z = s.world.CreateObject("Zone");
+        z.Xform().SetPosition(Vec3(u(rng), 1, u(rng)));
+        auto& b = z.AddComponent<BoxCollider>();
+        b.size = Vec3(6, 3, 6);
+        b.isTrigger = true;
+        made.push_back(&z);
+    }
+    for (int i = 0; i < 500; ++i)
+    {
+        GameObject& m = s.world.CreateObject("Mover");
+        m.Xform().SetPosition(Vec3(u(rng), 1, u(rng)));
+        m.AddComponent<Counter>();
+        m.AddComponent<SphereCollider>().radius = 0.5f;
+        m.AddComponent<RigidBody>().velocity = Vec3(v(rng), 0, v(rng));
+        made.push_back(&m);
+    }
+    s.ours->OnPhysicsStep(0.02f);
+    const long before = g_allocations;
+    long step = 0;
+    for (auto _ : state)
+    {
+        // Turn the flock round now and then so that it stays among the rocks and zones however long this runs.
+        if (++step % 100 == 0)
+        {
+            for (GameObject* o : made)
+            {
+                if (auto* b = o->GetComponent<RigidBody>())
+                {
+                    b->velocity = -b->velocity;
+                }
+            }
+        }
+        s.ours->OnPhysicsStep(0.02f);
+    }
+    ReportAllocations(state, before);
+    state.counters["contacts"] = static_cast<double>(s.ours->ContactCount());
+    for (GameObject* o : made)
+    {
+        s.world.Destroy(*o);
+    }
+    s.world.Step(0);
+}
+BENCHMARK(BM_TriggerStep_Ours)->Unit(benchmark::kMicrosecond);
+
+/// Bullet's way: move the bodies, run its collision detection over the pairs the filters allow (bodies against
+/// zones only), then read the touching manifolds.
+void BM_TriggerStep_Bullet(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    constexpr int kBodyGroup = btBroadphaseProxy::DefaultFilter;
+    constexpr int kZoneGroup = btBroadphaseProxy::SensorTrigger;
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> u(-kHalfArea, kHalfArea);
+    std::uniform_real_distribution<float> v(-5, 5);
+    btBoxShape zoneShape(btVector3(3, 1.5f, 3));
+    btSphereShape bodyShape(0.5f);
+    std::vector<std::unique_ptr<btCollisionObject>> zones;
+    std::vector<std::unique_ptr<btCollisionObject>> bodies;
+    std::vector<btVector3> velocity;
+    for (int i = 0; i < 300; ++i)
+    {
+        auto z = std::make_unique<btCollisionObject>();
+        z->setCollisionShape(&zoneShape);
+        z->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_STATIC_OBJECT);
+        btTransform t;
+        t.setIdentity();
+        t.setOrigin(btVector3(u(rng), 1, u(rng)));
+        z->setWorldTransform(t);
+        s.bullet.addCollisionObject(z.get(), kZoneGroup, kBodyGroup);
+        zones.push_back(std::move(z));
+    }
+    for (int i = 0; i < 500; ++i)
+    {
+        auto b = std::make_unique<btCollisionObject>();
+        b->setCollisionShape(&bodyShape);
+        btTransform t;
+        t.setIdentity();
+        t.setOrigin(btVector3(u(rng), 1, u(rng)));
+        b->setWorldTransform(t);
+        s.bullet.addCollisionObject(b.get(), kBodyGroup, kZoneGroup);
+        bodies.push_back(std::move(b));
+        velocity.emplace_back(v(rng), 0, v(rng));
+    }
+    long touching = 0;
+    long step = 0;
+    for (auto _ : state)
+    {
+        if (++step % 100 == 0)
+        {
+            for (btVector3& vel : velocity)
+            {
+                vel = -vel;
+            }
+        }
+        for (size_t i = 0; i < bodies.size(); ++i)
+        {
+            btTransform t = bodies[i]->getWorldTransform();
+            t.setOrigin(t.getOrigin() + velocity[i] * 0.02f);
+            bodies[i]->setWorldTransform(t);
+        }
+        s.bullet.performDiscreteCollisionDetection();
+        touching = 0;
+        const int manifolds = s.dispatcher.getNumManifolds();
+        for (int m = 0; m < manifolds; ++m)
+        {
+            touching += s.dispatcher.getManifoldByIndexInternal(m)->getNumContacts() > 0 ? 1 : 0;
+        }
+    }
+    state.counters["contacts"] = static_cast<double>(touching);
+    for (auto& z : zones)
+    {
+        s.bullet.removeCollisionObject(z.get());
+    }
+    for (auto& b : bodies)
+    {
+        s.bullet.removeCollisionObject(b.get());
+    }
+}
+BENCHMARK(BM_TriggerStep_Bullet)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -4,7 +4,9 @@
 
 #include <SDL2/SDL.h>
 #include <algorithm>
+#include <cstdlib>
 #include <fmt/format.h>
+#include <string>
 
 namespace platform
 {
@@ -70,6 +72,19 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     {
         error = fmt::format("no display: {}", SDL_GetError());
         return nullptr;
+    }
+    if (!options.headless)
+    {
+        // With no display server SDL quietly falls back to its offscreen driver: a window nobody can see is no
+        // window, unless SDL_VIDEODRIVER asked for exactly that.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const char* wanted = std::getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy") && (!wanted || driver != wanted))
+        {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            error = "SDL found no display, only its " + driver + " video driver";
+            return nullptr;
+        }
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

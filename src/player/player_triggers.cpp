@@ -1,3 +1,4 @@
+#include "economy/currency_deliveries.h"
 #include "economy/currency_manager.h"
 #include "framework/flow_seams.h"
 #include "platform/colliders.h"

@@ -1,10 +1,5 @@
 #pragma once
 
-namespace platform
-{
-class Transform;
-} // namespace platform
-
 namespace game
 {
 
@@ -54,17 +49,6 @@ public:
     virtual ~IChainChestZone() = default;
     /// Counts `key` more keys towards the chest.
     virtual void IncreaseKey(int key) = 0;
-};
-
-/// The ledger's deliveries of fuel and keys with their flying icons (EX_CurrencyManager's conversions).
-class ICurrencyDeliveries
-{
-public:
-    virtual ~ICurrencyDeliveries() = default;
-    /// One unit of fuel flies into the rover at `station`; declines while converting or without fuel.
-    virtual void ConvertFuelToCar(platform::Transform& station) = 0;
-    /// One key flies into the chest at `station`; declines while converting or without keys.
-    virtual void ConvertKeyToChest(platform::Transform& station) = 0;
 };
 
 } // namespace game

@@ -1,3 +1,4 @@
+#include "economy/currency_deliveries.h"
 #include "platform/colliders.h"
 #include "platform/light.h"
 #include "platform/particles.h"

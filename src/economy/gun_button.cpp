@@ -9,6 +9,8 @@
 #include "platform/ui_graphics.h"
 #include "platform/world.h"
 
+#include <algorithm>
+
 namespace game
 {
 
@@ -49,6 +51,13 @@ void SetLabelActive(const platform::Handle<platform::Label>& label, bool on)
 
 std::string General(double v) { return platform::FormatGeneral(v); }
 
+/// The weapon's stored upgrade level. The game never writes a negative one; a stray one reads as level 0, because
+/// the card would otherwise show row L + 1 from before the first row.
+int StoredUpgradeLevel(const platform::KeyValueStore& store, const std::string& weaponName)
+{
+    return std::max(0, store.GetInt(keys::WeaponUpgradeLevel(weaponName), 0));
+}
+
 } // namespace
 
 void GunButton::SetWeaponSO(struct WeaponSO* w)
@@ -80,7 +89,7 @@ void GunButton::Bind()
     price.canBuy = _canBuy;
 
     platform::KeyValueStore& store = GetWorld().Store();
-    const int level = store.GetInt(keys::WeaponUpgradeLevel(w->weaponName), 0);
+    const int level = StoredUpgradeLevel(store, w->weaponName);
     const WeaponManager* manager = WeaponManager::Instance();
     if (store.GetInt(keys::WeaponUnlocked(w->weaponName), 0) == 1 || (manager && manager->IndexOf(w) == 0))
     {
@@ -158,7 +167,7 @@ void GunButton::UpgradeWeaponSO()
     platform::KeyValueStore& store = GetWorld().Store();
     if (w->unlocked)
     {
-        const int level = store.GetInt(keys::WeaponUpgradeLevel(w->weaponName), 0);
+        const int level = StoredUpgradeLevel(store, w->weaponName);
         if (level >= w->MaxUpgradeLevel())
         {
             // Past the last row there is nothing to buy: taking the money would give the player nothing.

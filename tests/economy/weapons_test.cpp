@@ -210,6 +210,25 @@ TEST_F(Weapons, AStoredUpgradeLevelPastTheRowsKeepsTheValuesAndShowsMaxed)
     EXPECT_EQ(cards[1].NextDamage(), "");
 }
 
+TEST_F(Weapons, ANegativeStoredUpgradeLevelReadsAsTheFirstRow)
+{
+    // Nothing in the game writes a negative level; a stray one must not pick a row before the first.
+    Store().SetFloat("Currency", 5000);
+    Store().SetInt("B_unlocked", 1);
+    Store().SetInt("B_upgradeLevel", -5);
+    Store().SetInt("IncBLevel", 1);
+    Store().SetFloat("IncBCost", 300);
+    OpenScene();
+    EXPECT_EQ(cards[1].Damage(), "5");
+    EXPECT_EQ(cards[1].NextDamage(), "6");
+    EXPECT_EQ(cards[1].Caption(), "Upgrade");
+
+    cards[1].button.UpgradeWeaponSO();
+    EXPECT_EQ(Store().GetInt("B_upgradeLevel"), 1) << "the paid upgrade gives row 1";
+    EXPECT_EQ(cards[1].Damage(), "6");
+    EXPECT_FLOAT_EQ(Store().GetFloat("Currency"), 4700);
+}
+
 TEST_F(Weapons, AStoredSelectionOutsideTheListFallsBackToTheFirstWeapon)
 {
     for (int stored : {3, 99, -1})

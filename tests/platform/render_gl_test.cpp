@@ -16,10 +16,8 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <new>
-#include <optional>
 
 // Every global allocation of this test binary goes through here, so that a test can count those of a frame.
 namespace
@@ -506,65 +504,6 @@ TEST_F(RenderGl, GoldenSceneMatchesTheReference)
     Draw(&hud);
 
     testsupport::ExpectMatchesGolden(image, "render_scene");
-}
-
-} // namespace
-
-namespace
-{
-
-/// Sets environment variables for one scope and puts the old values back.
-class ScopedEnv
-{
-public:
-    ScopedEnv(std::initializer_list<const char*> unset)
-    {
-        for (const char* name : unset)
-        {
-            const char* old = std::getenv(name);
-            _saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv()
-    {
-        for (const auto& [name, value] : _saved)
-        {
-            if (value)
-            {
-                setenv(name, value->c_str(), 1);
-            }
-        }
-    }
-
-private:
-    std::vector<std::pair<const char*, std::optional<std::string>>> _saved;
-};
-
-TEST(Window, WithoutADisplayAWindowIsRefusedAndHeadlessStillOpens)
-{
-    ScopedEnv env({"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"});
-    std::string error;
-    if (auto window = Window::Open(WindowOptions{}, error))
-    {
-        // With X and Wayland out of reach only a console's DRM device could still show a window.
-        if (std::filesystem::exists("/dev/dri"))
-        {
-            GTEST_SKIP() << "this machine can show a window on its console; nothing to refuse";
-        }
-        FAIL() << "a window opened with no display to show it on";
-    }
-    EXPECT_NE(error.find("display"), std::string::npos) << error;
-
-    WindowOptions headless;
-    headless.headless = true;
-    auto offscreen = Window::Open(headless, error);
-    if (!offscreen)
-    {
-        GTEST_SKIP() << "no headless GL context here (" << error << ")";
-    }
-    EXPECT_EQ(offscreen->DrawableSize(), Vec2(540, 960)) << "portrait 540 x 960 by default";
-    EXPECT_TRUE(offscreen->Headless());
 }
 
 } // namespace

@@ -91,11 +91,38 @@ void EX_IncrementalManager::SetPropertyText(Incremental& inc)
 {
     platform::Label* label = inc.propertyText.Get();
     const DPManager* dp = DPManager::Instance();
-    if (!label || !dp)
+    if (!dp)
     {
         return;
     }
     const float step = inc.IncreaseAmount;
+    if (inc.ID == "Laser" || inc.ID == "Jetpack")
+    {
+        const bool laser = inc.ID == "Laser";
+        if (laser ? dp->LaserActive() : dp->JetpackActive())
+        {
+            if (label)
+            {
+                const float v = laser ? dp->Laser() : dp->Jetpack();
+                label->SetText(General(v) + ">" + General(v + step));
+            }
+            return;
+        }
+        // Applied only, never lifted within a scene: the reward that lifts it is won elsewhere. The cover goes on
+        // even for a button without a label: a missing label must not make a locked upgrade buyable.
+        SetActive(inc.DisableBtn, true);
+        SetActive(inc.lockIcon, true);
+        if (label)
+        {
+            label->Object().SetActive(false);
+            label->SetText(laser ? "Laser Required" : "Jetpack Required");
+        }
+        return;
+    }
+    if (!label)
+    {
+        return;
+    }
     if (inc.ID == "Oxygen")
     {
         const float v = dp->Oxygen();
@@ -115,23 +142,6 @@ void EX_IncrementalManager::SetPropertyText(Incremental& inc)
     {
         const float v = dp->Armor();
         label->SetText(General(v) + ">" + General(v + step));
-    }
-    else if (inc.ID == "Laser" || inc.ID == "Jetpack")
-    {
-        const bool laser = inc.ID == "Laser";
-        if (laser ? dp->LaserActive() : dp->JetpackActive())
-        {
-            const float v = laser ? dp->Laser() : dp->Jetpack();
-            label->SetText(General(v) + ">" + General(v + step));
-        }
-        else
-        {
-            // Applied only, never lifted within a scene: the reward that lifts it is won elsewhere.
-            SetActive(inc.DisableBtn, true);
-            label->Object().SetActive(false);
-            SetActive(inc.lockIcon, true);
-            label->SetText(laser ? "Laser Required" : "Jetpack Required");
-        }
     }
 }
 

@@ -270,6 +270,17 @@ TEST_F(Upgrades, LaserAndJetpackStayLockedUntilWon)
     EXPECT_FALSE(cover.ActiveSelf());
 }
 
+TEST_F(Upgrades, TheLockHoldsOnAButtonWithoutAPropertyLabel)
+{
+    MakeLedger(false);
+    Store().SetFloat("Currency", 1e6f);
+    Row& jetpack = Add("Jetpack", 10);
+    Record("Jetpack").propertyText = {};
+    world.StepFrames(1);
+    EXPECT_FALSE(Available(jetpack)) << "the jetpack must be won before it can be upgraded";
+    EXPECT_TRUE(jetpack.lock->ActiveSelf());
+}
+
 TEST_F(Upgrades, IncomeEvolvesAtEveryEvolveRateLevels)
 {
     MakeLedger(false);

@@ -51,6 +51,9 @@ void SetLabelActive(const platform::Handle<platform::Label>& label, bool on)
 
 std::string General(double v) { return platform::FormatGeneral(v); }
 
+// An integer's general format has every digit; the 7-digit limit belongs to floats.
+std::string General(int v) { return std::to_string(v); }
+
 /// The weapon's stored upgrade level. The game never writes a negative one; a stray one reads as level 0, because
 /// the card would otherwise show row L + 1 from before the first row.
 int StoredUpgradeLevel(const platform::KeyValueStore& store, const std::string& weaponName)

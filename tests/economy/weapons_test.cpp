@@ -210,6 +210,19 @@ TEST_F(Weapons, AStoredUpgradeLevelPastTheRowsKeepsTheValuesAndShowsMaxed)
     EXPECT_EQ(cards[1].NextDamage(), "");
 }
 
+TEST_F(Weapons, DamageIsAWholeNumberWithEveryDigit)
+{
+    // Damage is an integer: unlike the float rate and range it never takes the 7-digit exponent form.
+    Write(R"({"weapons": [{"weaponName": "Big", "upgrades": [
+        {"newDamage": 12345678, "newFireRate": 12345678, "newRange": 1.5},
+        {"newDamage": 200000000, "newFireRate": 2, "newRange": 2}], "Incremental": {"baseCost": 1}}]})");
+    OpenScene();
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].Damage(), "12345678");
+    EXPECT_EQ(cards[0].NextDamage(), "200000000");
+    EXPECT_EQ(cards[0].Text("Body/RateNow"), "1.234568E+07");
+}
+
 TEST_F(Weapons, ANegativeStoredUpgradeLevelReadsAsTheFirstRow)
 {
     // Nothing in the game writes a negative level; a stray one must not pick a row before the first.

@@ -104,6 +104,27 @@ TEST_F(ShopTest, ClosingIgnoresEveryCloseUntilItEnds)
     EXPECT_FALSE(gm->ClosingShop());
 }
 
+TEST_F(ShopTest, ShopTweensFollowTheirEases)
+{
+    // Opening: the scale overshoots past 1 half-way (out-back), and so does the backdrop's fade after it.
+    gm->OpenSuitShop();
+    StepSeconds(0.25f);
+    EXPECT_GT(ScaleOf(suit), 1.05f);
+    StepSeconds(0.5f);
+    EXPECT_GT(suit.backdrop->Alpha(), 0.72f);
+    StepSeconds(0.5f);
+    ASSERT_NEAR(ScaleOf(suit), 1, 1e-4f);
+    ASSERT_NEAR(suit.backdrop->Alpha(), 0.7f, 1e-4f);
+
+    // Closing: the panel first swells a little before it shrinks (in-back), while the backdrop fades out with the
+    // default out-quad: three quarters of the way down at half time.
+    gm->CloseSuitShop();
+    StepSeconds(0.1f);
+    EXPECT_GT(ScaleOf(suit), 1.02f);
+    StepSeconds(0.15f);
+    EXPECT_NEAR(suit.backdrop->Alpha(), 0.175f, 0.01f);
+}
+
 TEST_F(ShopTest, MissingPanelsDoNothing)
 {
     gm->suitShop = {};

@@ -8,7 +8,10 @@
 #include "support/world_fixture.h"
 
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -138,6 +141,74 @@ TEST_F(ParticleManagerTest, EveryShippedEffectShowsParticlesAndIsOverWithinItsTi
         EXPECT_FALSE(systems[i]->IsAlive());
     }
     EXPECT_TRUE(files.Errors().empty());
+}
+
+/// What a scene file says about effects: whether it places a ParticleManager, and the templates its pools hold.
+struct SceneEffects
+{
+    bool particleManager = false;
+    std::set<std::string> pooled;
+
+    void Walk(const nlohmann::json& object)
+    {
+        if (object.value("template", "") == "ParticleManager")
+        {
+            particleManager = true;
+        }
+        for (const nlohmann::json& c : object.value("components", nlohmann::json::array()))
+        {
+            const std::string type = c.value("type", "");
+            particleManager = particleManager || type == "ParticleManager";
+            if (type == "ObjectPool")
+            {
+                for (const nlohmann::json& entry : c.value("objectsToPool", nlohmann::json::array()))
+                {
+                    pooled.insert(entry.value("template", ""));
+                }
+            }
+        }
+        for (const nlohmann::json& child : object.value("children", nlohmann::json::array()))
+        {
+            Walk(child);
+        }
+    }
+};
+
+nlohmann::json ReadJson(const std::string& path)
+{
+    std::ifstream in(path);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+// An effect missing from the pool plays nothing and says nothing, so a scene that ships the particle manager
+// must pool all nine, including the ones no component of the scene plays yet.
+TEST(ShippedScenes, EveryEffectOfTheParticleManagerIsPooled)
+{
+    const nlohmann::json build = ReadJson(std::string(GAME_ASSETS_DIR) + "/scenes/build.json");
+    ASSERT_TRUE(build.contains("scenes"));
+    int withEffects = 0;
+    for (const nlohmann::json& file : build["scenes"])
+    {
+        const std::string name = file.get<std::string>();
+        SCOPED_TRACE(name);
+        const nlohmann::json scene = ReadJson(std::string(GAME_ASSETS_DIR) + "/scenes/" + name);
+        ASSERT_FALSE(scene.is_discarded());
+        SceneEffects effects;
+        for (const nlohmann::json& object : scene.value("objects", nlohmann::json::array()))
+        {
+            effects.Walk(object);
+        }
+        if (!effects.particleManager)
+        {
+            continue;
+        }
+        ++withEffects;
+        for (const char* e : kEffects)
+        {
+            EXPECT_EQ(effects.pooled.count(std::string("@") + e), 1u) << e;
+        }
+    }
+    EXPECT_GT(withEffects, 0);
 }
 
 } // namespace

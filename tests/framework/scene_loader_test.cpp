@@ -1,6 +1,8 @@
 #include "flow_fixture.h"
+#include "framework/audio_manager.h"
 #include "framework/register.h"
 #include "framework/scene_loader.h"
+#include "platform/audio.h"
 #include "platform/scene.h"
 #include "platform/store.h"
 
@@ -102,6 +104,7 @@ TEST(BootScene, HoldsTheLoaderAtBuildIndexZero)
     framework::RegisterComponents();
     World world;
     world.GetTrace().SetQuiet(true);
+    world.AddService(AudioSystem::Create(world, false));
     SceneFiles files(GAME_ASSETS_DIR);
     ASSERT_TRUE(files.LoadBuildList());
     world.SetSceneSource(&files);
@@ -109,6 +112,11 @@ TEST(BootScene, HoldsTheLoaderAtBuildIndexZero)
     ASSERT_NE(SceneLoader::Instance(), nullptr);
     world.StepFrames(1);
     EXPECT_EQ(world.ActiveSceneIndex(), 1);
+    // The boot scene is the first of every run, so the one audio manager starts there and plays on in every scene.
+    game::AudioManager* audio = game::AudioManager::Instance();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_TRUE(audio->Object().Persistent());
+    EXPECT_FALSE(audio->sounds.empty());
 }
 
 } // namespace

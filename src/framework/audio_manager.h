@@ -43,7 +43,9 @@ public:
     /// Stops the first sound named `name`; an unknown name does nothing.
     void Stop(const std::string& name);
 
+    /// Becomes Instance and gives every sound its source, or destroys its object when a manager is in charge.
     void OnCreated() override;
+    /// Once the manager in charge is gone, Instance reads null until another is created.
     void OnDestroyed() override;
 
 private:

@@ -25,6 +25,7 @@ struct ListenerTicket
 class BusEvent
 {
 public:
+    /// `name` is what the trace calls the event; it must outlive the event (the sixteen pass literals).
     explicit BusEvent(std::string_view name) : _name(name) {}
     BusEvent(const BusEvent&) = delete;
     BusEvent& operator=(const BusEvent&) = delete;
@@ -37,6 +38,7 @@ public:
     template <class T, class C> void Unsubscribe(T* listener, void (C::*method)());
     /// Adds a plain callback; keep the ticket to remove it.
     ListenerTicket Subscribe(platform::Callback fn);
+    /// Removes the plain callback of `ticket`; nothing for the zero ticket or one already removed.
     void Unsubscribe(ListenerTicket ticket);
 
     /// Calls every callback (traced as an event of this name). A raise that nobody hears does nothing else.
@@ -45,6 +47,7 @@ public:
     void Clear();
     /// Subscriptions that are still in place.
     int ListenerCount() const { return _count; }
+    /// The name given at construction.
     std::string_view Name() const { return _name; }
 
 private:

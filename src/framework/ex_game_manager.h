@@ -54,10 +54,12 @@ public:
     /// Set by the runner's level end when it starts; read by the finish walls.
     platform::Handle<LevelEnd> levelEnd;
 
+    /// Hides Banner.
     void OnFirstEnabled() override;
 
     /// Ignored while the state is Win or Lose (GameOver does not block it), so the panel and reward show once.
     void Win() override;
+    /// Ignored while the state is Win or Lose, so the game-over panel shows once.
     void Lose() override;
 
     /// state = Play, then the cheat buttons, upgrade buttons and currency counters slide away.
@@ -69,9 +71,11 @@ public:
 
     /// Shows the shop, refreshes the upgrade buttons, scales it in, then fades its backdrop in.
     void OpenSuitShop();
+    /// The same for the gun shop.
     void OpenGunShop();
     /// Fades the backdrop out and scales the shop to 0, then deactivates it. Ignored while either shop closes.
     void CloseSuitShop();
+    /// The same for the gun shop, under the same latch.
     void CloseGunShop();
 
     /// Every rigid body in the hierarchy physical, the animator off, and the parent's own body kinematic again.

@@ -15,6 +15,7 @@ public:
     /// The time manager made last (a second one replaces the first), or null when it is gone.
     static EX_TimeManager* Instance() { return _instance.Get(); }
 
+    /// Becomes Instance and sets the target frame rate to 60.
     void OnCreated() override;
 
 private:

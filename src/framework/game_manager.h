@@ -43,6 +43,7 @@ public:
 
     /// Runs once, the first time the manager is enabled.
     virtual void OnFirstEnabled() {}
+    /// A flawless finish; nothing by default.
     virtual void Perfect() {}
     /// The level is won: confetti, state Win, the success haptic, the level-complete panel.
     virtual void Win() { flow::BaseWin(state); }
@@ -60,6 +61,7 @@ public:
     {
         return utils::ReturnMoneyText(Money, format);
     }
+    /// The same with "F1": one decimal.
     static std::string ReturnMoneyText(float Money) { return utils::ReturnMoneyText(Money, "F1"); }
 
 private:

@@ -28,12 +28,16 @@ std::string_view StateName(STATE state);
 class StateField
 {
 public:
+    /// Starts at Pause.
     StateField() = default;
+    /// Starts at `initial`, untraced.
     explicit StateField(STATE initial) : _value(initial) {}
 
     /// Sets the state; a change is written to the current world's trace.
     StateField& operator=(STATE state);
+    /// The current state.
     operator STATE() const { return _value; }
+    /// The current state, where a conversion would be ambiguous.
     STATE Get() const { return _value; }
 
 private:

@@ -41,6 +41,7 @@ public:
     /// A copy of `tpl` parented to `parent` (null: the scene root) at local position zero. A re-used copy comes
     /// back inactive and a newly made one active: the caller activates it. Null when `tpl` is not pooled.
     platform::GameObject* GetPooledObject(const platform::GameObject* tpl, platform::GameObject* parent);
+    /// The same, for a template reference.
     platform::GameObject* GetPooledObject(platform::ObjectRef tpl, platform::GameObject* parent)
     {
         return GetPooledObject(tpl.Get(), parent);
@@ -50,6 +51,7 @@ public:
     platform::GameObject* GetPooledObject(const platform::GameObject* tpl, const platform::Vec3& position,
                                           const platform::Quat& rotation, platform::GameObject* parent,
                                           const platform::Vec3& forward);
+    /// The same, for a template reference.
     platform::GameObject* GetPooledObject(platform::ObjectRef tpl, const platform::Vec3& position,
                                           const platform::Quat& rotation, platform::GameObject* parent,
                                           const platform::Vec3& forward)
@@ -65,6 +67,7 @@ public:
     /// The "Object Pool" object, parent of every idle copy; null before creation or once its scene ends.
     platform::GameObject* PoolParent() const { return _poolParent.Get(); }
 
+    /// Makes the "Object Pool" object and `poolSize` idle copies of every listed template.
     void OnCreated() override;
 
 private:

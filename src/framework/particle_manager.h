@@ -33,6 +33,7 @@ public:
     /// of game time. Returns the copy, or null when the template is not pooled (or no pool exists).
     platform::GameObject* InsParticle(const platform::GameObject* particle, const platform::Vec3& pos,
                                       float destroyTime);
+    /// The same, for a template reference.
     platform::GameObject* InsParticle(platform::ObjectRef particle, const platform::Vec3& pos, float destroyTime)
     {
         return InsParticle(particle.Get(), pos, destroyTime);
@@ -40,6 +41,7 @@ public:
     /// The same at world rotation `rotation`.
     platform::GameObject* InsParticle(const platform::GameObject* particle, const platform::Vec3& pos,
                                       const platform::Quat& rotation, float destroyTime);
+    /// The same, for a template reference.
     platform::GameObject* InsParticle(platform::ObjectRef particle, const platform::Vec3& pos,
                                       const platform::Quat& rotation, float destroyTime)
     {
@@ -49,6 +51,7 @@ public:
     /// parent), and gives it back after `destroyTime` seconds.
     platform::GameObject* InsParticleParent(const platform::GameObject* particle, platform::GameObject* parent,
                                             float destroyTime);
+    /// The same, for a template reference.
     platform::GameObject* InsParticleParent(platform::ObjectRef particle, platform::GameObject* parent,
                                             float destroyTime)
     {

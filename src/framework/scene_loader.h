@@ -17,7 +17,9 @@ public:
     /// The one loader, or null before the boot scene ran.
     static SceneLoader* Instance() { return _instance.Get(); }
 
+    /// Becomes Instance and survives loads, or, when one already is, removes its object (see the class note).
     void OnCreated() override;
+    /// The first time only: stores "appQuit" = 0 and opens the stored "SceneIndex".
     void OnEnabled() override;
 
     /// The build index to open for a stored "SceneIndex": the stored one when it names a scene other than the boot

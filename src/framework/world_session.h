@@ -13,7 +13,9 @@ namespace game
 class WorldSession final : public platform::Service
 {
 public:
+    /// Takes the next serial.
     WorldSession();
+    /// Empties the event bus: its listeners belonged to the world that is ending.
     ~WorldSession() override;
 
     /// The session of `world`, added if it has none yet. Main thread only.

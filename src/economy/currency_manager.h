@@ -64,25 +64,40 @@ public:
     /// The ledger made last, or null once it is gone.
     static EX_CurrencyManager* Instance() { return _instance.Get(); }
 
+    /// Becomes the ledger that Instance() returns and names its four pending-credit timers.
     void OnCreated() override;
+    /// Hides the counters (in game) or slides them in, fills every label from the store and logs the money.
     void OnFirstFrame() override;
+    /// The space key earns one DNA and one gem (a development shortcut).
     void OnFrame() override;
+    /// Credits what is still pending, so that an earned amount is never lost with the scene.
     void OnDestroyed() override;
+    /// Credits what is still pending before the application ends.
     void OnAppQuit() override;
 
-    /// Balances: read from the store ("Currency", "Dna", "Gem", "Fuel", "Key"; 0 when absent). Setting stores
-    /// the value and shows it on the counter; setting Money also refreshes every purchase button.
+    /// Money, read from the store ("Currency", 0 when absent).
     float Money() const;
+    /// Stores the money, shows it on its counter and refreshes every purchase button and gun card.
     void SetMoney(float value);
+    /// DNA, read from the store ("Dna", 0 when absent).
     float Dna() const;
+    /// Stores the DNA and shows it on its counter.
     void SetDna(float value);
+    /// Gems, read from the store ("Gem", 0 when absent).
     float Gem() const;
+    /// Stores the gems and shows them on their counter.
     void SetGem(float value);
+    /// The character's fuel, read from the store ("Fuel", 0 when absent; not the rover's "fuel").
     float Fuel() const;
+    /// Stores the character's fuel and shows it on its counter.
     void SetFuel(float value);
+    /// Keys, read from the store ("Key", 0 when absent).
     float Key() const;
+    /// Stores the keys and shows them on their counter.
     void SetKey(float value);
+    /// The balance of `c`, read from the store at each call.
     float Balance(Currency c) const;
+    /// Stores the balance of `c` and shows it on its counter; for Money also refreshes every purchase button.
     void SetBalance(Currency c, float value);
 
     /// DPManager's Income + 1: what money earned in a level is multiplied by.
@@ -96,8 +111,11 @@ public:
     /// Pops the counter in and credits the amount 0.2 s later; a credit still pending for the same currency is
     /// made first, so every amount reaches the store once and in order.
     void EarnDna(float value);
+    /// As EarnDna, for gems.
     void EarnGem(float value);
+    /// As EarnDna, for the character's fuel.
     void EarnFuel(float value);
+    /// As EarnDna, for keys.
     void EarnKey(float value);
 
     /// The short money text of every counter and price: floor below 1000, else two decimals in the device's

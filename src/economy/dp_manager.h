@@ -41,12 +41,17 @@ public:
     int noThanksTimer = 1;
     int ShowAds = 1;
 
-    /// Stored upgrade levels ("Inc" + ID + "Level", default 0).
+    /// The stored oxygen upgrade level ("IncOxygenLevel", default 0); the suit's tank follows it.
     int OxygenLevel() const;
+    /// The stored speed upgrade level ("IncSpeedLevel", default 0); the suit's boots follow it.
     int SpeedLevel() const;
+    /// The stored armour upgrade level ("IncArmorLevel", default 0); the suit's helmet follows it.
     int ArmorLevel() const;
+    /// The stored income upgrade level ("IncIncomeLevel", default 0).
     int IncomeLevel() const;
+    /// The stored laser upgrade level ("IncLaserLevel", default 0).
     int LaserDamageLevel() const;
+    /// The stored jetpack upgrade level ("IncJetpackLevel", default 0); islands compare it with their need.
     int JetpackSpeedLevel() const;
 
     /// True exactly when the stored "JetPackActive" is 1 (the jetpack boss was beaten).
@@ -67,16 +72,24 @@ public:
     /// Shown on the jetpack button: 1 + L with the defaults.
     float Jetpack() const;
 
-    /// The tuning values after their override keys: "BaseDamage", "BaseRate", "BaseRange", "GateMultiplier",
-    /// "GateMaxEarn", "LockedGateMultiplier", "FinishWallDistance", "LevelEndWallHealths", "ShowAds".
+    // The tuning values after their override keys: a stored value wins over the field, read at each call.
+    /// The runner's floor of bullet damage: stored "BaseDamage", else BaseDamage.
     float BaseDamageValue() const;
+    /// The runner's floor of shots per second: stored "BaseRate", else BaseFireRate.
     float BaseFireRateValue() const;
+    /// The runner's floor of range: stored "BaseRange", else BaseRange.
     float BaseRangeValue() const;
+    /// What runner gate values are multiplied by: stored "GateMultiplier", else GateEarnMultiplier.
     float GateEarnMultiplierValue() const;
+    /// The most one runner gate adds: stored "GateMaxEarn", else GateMaxEarn.
     float GateMaxEarnValue() const;
+    /// What a locked gate's lock value is multiplied by: stored "LockedGateMultiplier", else the field.
     float LockedGateMultiplierValue() const;
+    /// The length of one finish-road section: stored "FinishWallDistance", else the field.
     float FinishWallDistanceValue() const;
+    /// The comma-separated finish-wall healths: stored "LevelEndWallHealths" (a text), else the field.
     std::string LevelEndWallHealthsValue() const;
+    /// The adverts flag the cheat panel shows: stored "ShowAds" (an int), else ShowAds.
     int ShowAdsValue() const;
 
 private:

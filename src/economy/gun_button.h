@@ -60,6 +60,7 @@ public:
     /// Marks this card selected and stores its weapon as "SelectedWeapon"; nothing for a weapon not owned or a
     /// card already selected.
     void SelectWeapon();
+    /// Hides this card's selection mark (the stored selection is left alone).
     void DeselecctWeapon();
     /// True while the selection mark shows.
     bool IsSelected() const;

@@ -31,7 +31,9 @@ public:
     /// The manager made last, or null once it is gone.
     static EX_IncrementalManager* Instance() { return _instance.Get(); }
 
+    /// Becomes the manager that Instance() returns.
     void OnCreated() override;
+    /// Loads every record from the store, then slides the upgrade panel in.
     void OnFirstFrame() override;
 
     /// LoadIncremental for every record in order, then SetIncrementalButtons().
@@ -44,6 +46,7 @@ public:
     void SetIncrementalButton(Incremental& inc);
     /// The first record whose ID is exactly `ID`, or null.
     Incremental* FindIncremental(const std::string& ID);
+    /// The first record whose ID is exactly `ID`, or null (read only).
     const Incremental* FindIncremental(const std::string& ID) const;
     /// baseCost + increment × L + expoRatio × L(L + 1)/2 at the record's level L.
     static float FindNextCost(const Incremental& inc);

@@ -24,6 +24,7 @@ public:
     static constexpr float kUpgradeCap = 1500;
     static constexpr float kCurveInputCap = 2000;
 
+    /// Straight curves (input = output up to 2000) until the scene draws its own.
     PlayerStatManager();
 
     // Designer fields, in scene order. A scene that draws no curve gets the straight line through (0, 0) and
@@ -39,33 +40,46 @@ public:
     std::vector<float> Weapon_RangeStats;
     std::vector<float> Weapon_DamageStats;
 
-    // Open-world stats, read from the store at each call.
+    // Open-world stats, forwarded to DPManager and read from the store at each call (0 once it is gone).
+    /// Walking speed, units per second (DPManager::Speed).
     float Speed() const;
+    /// Seconds of oxygen (DPManager::Oxygen).
     float Oxygen() const;
+    /// Added to the player's maximum health (DPManager::Armor).
     float Armor() const;
+    /// The DNA-to-money rate (DPManager::Income).
     float Income() const;
+    /// The mining laser's damage (DPManager::Laser).
     float LaserDamage() const;
+    /// The jetpack value shown on its upgrade button (DPManager::Jetpack).
     float JetpackSpeed() const;
 
-    /// clamp(IncreaseAmount × level, 0, 1500) of the upgrade "Damage" ("FireRate", "Range"); 0 without one.
+    /// clamp(IncreaseAmount × level, 0, 1500) of the upgrade "Damage"; 0 without an upgrade manager or record.
     float DamageIncValue() const;
+    /// The same for the upgrade "FireRate".
     float FireRateIncValue() const;
+    /// The same for the upgrade "Range".
     float RangeIncValue() const;
 
     /// The weapon table entry at the stored "WeaponLevel"; a stored level past either end of the table reads its
     /// nearest entry, and an empty table reads 0.
     float WeaponDamage() const;
+    /// The same from Weapon_FireRateStats.
     float WeaponFireRate() const;
+    /// The same from Weapon_RangeStats.
     float WeaponRange() const;
 
     /// Base ("BaseDamage") + DamageCurve(clamp(upgrade + gates + weapon, 0, 2000)).
     float PlayerDamage() const;
     /// PlayerDamage kept between the base and 2.1474836e9: a curve dipping below zero never weakens a hit.
     float BulletDamage() const;
+    /// Base ("BaseRate") + FireRateCurve(clamp(upgrade + gates + weapon, 0, 2000)).
     float PlayerFireRate() const;
-    /// Runner shots per second.
+    /// Runner shots per second: PlayerFireRate kept between its base and 2.1474836e9.
     float BulletRate() const;
+    /// Base ("BaseRange") + BulletRangeCurve(clamp(upgrade + gates + weapon, 0, 2000)).
     float PlayerRange() const;
+    /// PlayerRange kept between its base and 2.1474836e9; the runner has no use for it.
     float BulletRange() const;
 
     /// A runner gate passed: adds clamp(GateMultiplier × GateValue, 0, GateMaxEarn) to the accumulator of

@@ -9,6 +9,7 @@ class ISuitOutfit
 {
 public:
     virtual ~ISuitOutfit() = default;
+    /// Rebuilds the boots, tank, helmet and jetpack from the stored levels and flags; main thread only.
     virtual void SetOutfit() = 0;
 };
 

@@ -26,10 +26,13 @@ public:
     /// The manager that survives, or null before one is made.
     static WeaponManager* Instance() { return _instance.Get(); }
 
+    /// Removes this copy's object when a manager already survives; else becomes it, survives loads and reads
+    /// the weapons file.
     void OnCreated() override;
     /// Stores "appQuit" = 0, so the next start plays the opening camera move again.
     void OnAppQuit() override;
 
+    /// The weapons in shop order; they live until the application ends.
     const std::vector<WeaponSO*>& weaponSOList() const { return _weaponSOList; }
     /// The weapon at the stored "SelectedWeapon" (default 0). A stored index outside the list reads the first
     /// weapon, which is always owned; null only when the list is empty.

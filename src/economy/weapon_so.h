@@ -62,11 +62,13 @@ bool ParseWeapons(std::string_view text, std::string_view fileName, std::vector<
 class WeaponLibrary
 {
 public:
+    /// The application's one library; main thread only.
     static WeaponLibrary& Instance();
 
     /// The weapons of the file at `path`, loading it on first use; empty when it could not be read. The messages
     /// of that first load stay in Errors(path).
     const std::vector<std::unique_ptr<WeaponSO>>& Load(const std::string& path);
+    /// The messages of the first load of `path`; empty for a clean or unknown file.
     const std::vector<std::string>& Errors(const std::string& path) const;
     /// Forgets every file (tests: a new application).
     void Clear();

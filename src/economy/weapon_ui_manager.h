@@ -24,6 +24,8 @@ public:
     /// Card i stands at the template's anchored position + i × this (the toolkit has no layout groups).
     platform::Vec2 cardSpacing{0, -300};
 
+    /// Builds the cards, parks the cards panel at local Y −1000, selects the stored weapon's card and hides the
+    /// shop.
     void OnFirstFrame() override;
 
     /// The cards built, in weapon order.

@@ -164,11 +164,17 @@ TEST(AudioCatalogue, TheShippedManagerCarriesTheGameNamesOverKnownClips)
     {
         EXPECT_EQ(std::count(names.begin(), names.end(), required), 1) << required;
     }
-    // The beam and both ambiences run until stopped; shots and hits are one-offs.
+    // The beam and both ambiences run until stopped; shots and hits are one-offs. What plays is the source, so it
+    // must carry the record's settings.
     for (const Sound& s : m->sounds)
     {
         const bool shouldLoop = s.name == "Laser" || s.name == "AmbientAction" || s.name == "Ambient";
-        EXPECT_EQ(s.loop, shouldLoop) << s.name;
+        const AudioSource* source = s.source.Get();
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->loop, shouldLoop) << s.name;
+        EXPECT_EQ(source->clip, s.clip) << s.name;
+        EXPECT_FLOAT_EQ(source->volume, s.volume) << s.name;
+        EXPECT_FLOAT_EQ(source->pitch, s.pitch) << s.name;
     }
 }
 

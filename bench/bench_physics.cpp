@@ -604,10 +604,17 @@ void BM_TriggerStep_Bullet(benchmark::State& state)
         const int manifolds = s.dispatcher.getNumManifolds();
         for (int m = 0; m < manifolds; ++m)
         {
-            touching += s.dispatcher.getManifoldByIndexInternal(m)->getNumContacts() > 0 ? 1 : 0;
+            const btPersistentManifold* pm = s.dispatcher.getManifoldByIndexInternal(m);
+            bool touches = false;
+            for (int p = 0; p < pm->getNumContacts(); ++p)
+            {
+                touches = touches || pm->getContactPoint(p).getDistance() <= 0;
+            }
+            touching += touches ? 1 : 0;
         }
     }
-    state.counters["contacts"] = static_cast<double>(touching);
+    // Bullet's manifolds with a touching point: its measure of the same work, not a count to match ours.
+    state.counters["manifolds"] = static_cast<double>(touching);
     for (auto& z : zones)
     {
         s.bullet.removeCollisionObject(z.get());

@@ -251,9 +251,12 @@ uint32_t CharacterController::Move(const Vec3& motion)
         // Squeezed with nowhere to go: stay where the move started clear rather than end inside something.
         c = clearStart;
     }
-    Transform& xform = Xform();
-    xform.SetPosition(xform.Position() + (c - origin));
-    w.Refresh(self);
+    if (c != origin)
+    {
+        Transform& xform = Xform();
+        xform.SetPosition(xform.Position() + (c - origin));
+        w.Translate(self, c - origin);
+    }
     return _flags;
 }
 

@@ -14,12 +14,7 @@ void CollisionWorld::OnPhysicsStep(float dt)
     Dispatch();
 }
 
-void CollisionWorld::OnSceneUnloading()
-{
-    // The outgoing objects leave through OnDisabled right after this; their contacts end without reports.
-    _contacts.clear();
-    _events.clear();
-}
+
 
 void CollisionWorld::MoveBodies(float dt)
 {

@@ -77,37 +77,34 @@ public:
 
     /// A run of entries from one row of cells, for the callers that test entries themselves. An entry with `spans`
     /// set may sit in several cells of a region: a caller that must meet each entry once skips it unless
-    /// Reports(entry).
+    /// Reports(run, entry, region's first cell x, z).
     struct Run
     {
         const Entry* begin;
         const Entry* end;
-        /// The row's column and first cell of its run of eight, and the region's first cell.
-        int32_t x, z0, rx0, rz0;
-        /// The run's cell bounds (see Chunk::start) and the index of `begin` among the run's entries.
+        /// The row's column, and the first cell of its chunk (0 for the list every query visits).
+        int32_t x, z0;
+        /// The chunk's cell bounds (see Chunk::start; null for the list every query visits) and the index of
+        /// `begin` among the chunk's entries.
         const uint32_t* start;
         uint32_t offset;
-        const CollisionGrid* grid;
-        /// The list every query visits.
-        bool large;
-
-        bool Reports(const Entry& e) const
-        {
-            if (large)
-            {
-                return true;
-            }
-            const auto k = offset + static_cast<uint32_t>(&e - begin);
-            int32_t cell = 0;
-            while (start[cell + 1] <= k)
-            {
-                ++cell;
-            }
-            const int32_t z = z0 + cell;
-            return x == std::max(grid->CellCoord(e.center.x - e.extent.x), rx0) &&
-                   z == std::max(grid->CellCoord(e.center.z - e.extent.z), rz0);
-        }
     };
+    /// True in the one cell of a region (first cell rx0, rz0) that reports a multi-cell entry met in `run`.
+    bool Reports(const Run& run, const Entry& e, int32_t rx0, int32_t rz0) const
+    {
+        if (!run.start)
+        {
+            return true;
+        }
+        const auto k = run.offset + static_cast<uint32_t>(&e - run.begin);
+        int32_t cell = 0;
+        while (run.start[cell + 1] <= k)
+        {
+            ++cell;
+        }
+        return run.x == std::max(CellCoord(e.center.x - e.extent.x), rx0) &&
+               run.z0 + cell == std::max(CellCoord(e.center.z - e.extent.z), rz0);
+    }
     /// Calls f(run) for the large list and every row of cells meeting the region.
     template <class F> void VisitRuns(const Aabb& region, F&& f);
     /// Calls f(entry) once for every entry whose bounds meet the region.
@@ -116,9 +113,6 @@ public:
     /// least once each (f must give the same answer twice); f returns the distance of the nearest hit found so far,
     /// and a long walk stops once the cells left are all farther.
     template <class F> void VisitRay(const Vec3& origin, const Vec3& dir, float maxT, F&& f);
-
-    /// Number of cell runs in the table (occupied or emptied).
-    size_t RunCount() const { return _chunkCount; }
 
 private:
     struct Range
@@ -190,7 +184,9 @@ private:
     void Unlist(uint32_t id, const Range& r);
     /// Applies `edit` to every listed copy of id's entry.
     template <class E> void EditCopies(uint32_t id, E&& edit);
-    /// Calls f(run) for every row of cells of the rectangle (clamped to the cells in use).
+    /// The cells of a region, clamped to the cells in use; false when it meets none.
+    bool CellsOf(const Aabb& region, int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1) const;
+    /// Calls f(run) for every row of cells of the rectangle, which must lie within the cells in use.
     template <class F> void RowsOf(int32_t x0, int32_t z0, int32_t x1, int32_t z1, F&& f);
     bool Mark(uint32_t id)
     {
@@ -219,29 +215,13 @@ private:
 
 template <class F> void CollisionGrid::RowsOf(int32_t x0, int32_t z0, int32_t x1, int32_t z1, F&& f)
 {
-    const int32_t rx0 = std::max(x0, _minX);
-    const int32_t rx1 = std::min(x1, _maxX);
-    const int32_t rz0 = std::max(z0, _minZ);
-    const int32_t rz1 = std::min(z1, _maxZ);
-    if (rx0 > rx1 || rz0 > rz1)
-    {
-        return;
-    }
-    const int32_t c0 = rz0 >> kChunkShift;
-    const int32_t c1 = rz1 >> kChunkShift;
+    const int32_t c0 = z0 >> kChunkShift;
+    const int32_t c1 = z1 >> kChunkShift;
     // Ask for every row's entries first, then scan: the misses of a query's few rows then overlap.
     constexpr int kBatch = 16;
     Run runs[kBatch];
     int n = 0;
-    auto flush = [&]
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            f(runs[i]);
-        }
-        n = 0;
-    };
-    for (int32_t x = rx0; x <= rx1; ++x)
+    for (int32_t x = x0; x <= x1; ++x)
     {
         for (int32_t c = c0; c <= c1; ++c)
         {
@@ -251,50 +231,69 @@ template <class F> void CollisionGrid::RowsOf(int32_t x0, int32_t z0, int32_t x1
                 continue;
             }
             const int32_t base = c << kChunkShift;
-            const int32_t lo = std::max(rz0, base) - base;
-            const int32_t hi = std::min(rz1, base + kChunkCells - 1) - base;
-            const uint32_t b = chunk->start[lo];
-            const uint32_t e = chunk->start[hi + 1];
+            const uint32_t b = chunk->start[std::max(z0, base) - base];
+            const uint32_t e = chunk->start[std::min(z1, base + kChunkCells - 1) - base + 1];
             if (b == e)
             {
                 continue;
             }
             const Entry* first = chunk->entries.data() + b;
             __builtin_prefetch(first);
-            __builtin_prefetch(reinterpret_cast<const char*>(first) + 64);
-            runs[n++] = Run{first, chunk->entries.data() + e, x, base, rx0, rz0, chunk->start, b, this, false};
+            runs[n++] = Run{first, first + (e - b), x, base, chunk->start, b};
             if (n == kBatch)
             {
-                flush();
+                for (int i = 0; i < n; ++i)
+                {
+                    f(runs[i]);
+                }
+                n = 0;
             }
         }
     }
-    flush();
+    for (int i = 0; i < n; ++i)
+    {
+        f(runs[i]);
+    }
 }
 
 template <class F> void CollisionGrid::VisitRuns(const Aabb& region, F&& f)
 {
     if (!_large.empty())
     {
-        f(Run{_large.data(), _large.data() + _large.size(), 0, 0, 0, 0, nullptr, 0, this, true});
+        f(Run{_large.data(), _large.data() + _large.size(), 0, 0, nullptr, 0});
     }
+    int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+    if (CellsOf(region, x0, z0, x1, z1))
+    {
+        RowsOf(x0, z0, x1, z1, f);
+    }
+}
+
+inline bool CollisionGrid::CellsOf(const Aabb& region, int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1) const
+{
     if (_maxX < _minX || !(region.min.x <= region.max.x) || !(region.min.z <= region.max.z))
     {
-        return;
+        return false;
     }
-    RowsOf(CellCoord(region.min.x), CellCoord(region.min.z), CellCoord(region.max.x), CellCoord(region.max.z), f);
+    x0 = std::max(CellCoord(region.min.x), _minX);
+    x1 = std::min(CellCoord(region.max.x), _maxX);
+    z0 = std::max(CellCoord(region.min.z), _minZ);
+    z1 = std::min(CellCoord(region.max.z), _maxZ);
+    return x0 <= x1 && z0 <= z1;
 }
 
 template <class F> void CollisionGrid::Visit(const Aabb& region, F&& f)
 {
     const Vec3 qc = (region.min + region.max) * 0.5f;
     const Vec3 qe = (region.max - region.min) * 0.5f;
+    int32_t rx0 = 0, rz0 = 0, rx1 = -1, rz1 = -1;
+    CellsOf(region, rx0, rz0, rx1, rz1);
     VisitRuns(region,
               [&](const Run& run)
               {
                   for (const Entry* e = run.begin; e != run.end; ++e)
                   {
-                      if (e->Overlaps(qc, qe) && (!e->spans || run.Reports(*e)))
+                      if (e->Overlaps(qc, qe) && (!e->spans || Reports(run, *e, rx0, rz0)))
                       {
                           f(*e);
                       }
@@ -330,7 +329,15 @@ template <class F> void CollisionGrid::VisitRay(const Vec3& origin, const Vec3& 
         const Vec3 qe = (hi - lo) * 0.5f;
         // An entry in two of the ray's cells is tested twice; the answer is the same both times, so that is
         // cheaper than asking which cell should report it.
-        RowsOf(std::min(ax, bx), std::min(az, bz), std::max(ax, bx), std::max(az, bz),
+        const int32_t x0 = std::max(std::min(ax, bx), _minX);
+        const int32_t x1 = std::min(std::max(ax, bx), _maxX);
+        const int32_t z0 = std::max(std::min(az, bz), _minZ);
+        const int32_t z1 = std::min(std::max(az, bz), _maxZ);
+        if (x0 > x1 || z0 > z1)
+        {
+            return true;
+        }
+        RowsOf(x0, z0, x1, z1,
                [&](const Run& run)
                {
                    for (const Entry* e = run.begin; e != run.end; ++e)

@@ -271,6 +271,7 @@ bool CollisionWorld::Refresh(uint32_t id)
     {
         return false;
     }
+    c.translated = false;
     c.version = version;
     c.params = params;
     _shapes[id] = PoseShape(params, *c.xform);
@@ -281,12 +282,29 @@ bool CollisionWorld::Refresh(uint32_t id)
     return true;
 }
 
+void CollisionWorld::Translate(uint32_t id, const Vec3& delta)
+{
+    // Only the position changed, and by a known amount: no need to pose the shape from the transform again now.
+    // Rounding may part the two by an ulp per move, so the next physics step poses it afresh.
+    Cold& c = _cold[id];
+    c.version = c.xform->Version();
+    c.translated = true;
+    _shapes[id].center += delta;
+    Hot& hot = _hot[id];
+    hot.bounds = {hot.bounds.min + delta, hot.bounds.max + delta};
+    _grid.Update(CollisionGrid::MakeEntry(id, _shapes[id], GridLayer(c.layer), hot.flags));
+}
+
 void CollisionWorld::SyncTransforms()
 {
     for (uint32_t id = 0; id < _hot.size(); ++id)
     {
         if (_hot[id].serial != 0)
         {
+            if (_cold[id].translated)
+            {
+                _cold[id].version = 0;
+            }
             Refresh(id);
         }
     }
@@ -399,6 +417,8 @@ bool CollisionWorld::Cast(const Vec3& origin, const Vec3& direction, float maxDi
     float best = maxDistance;
     uint32_t bestId = std::numeric_limits<uint32_t>::max();
     Vec3 bestNormal{0};
+    // Balls and upright capsules are whole in the entry; the rest need their posed shape.
+    WorldShape scratch;
     _grid.VisitRay(origin, dir, maxDistance,
                    [&](const CollisionGrid::Entry& e) -> float
                    {
@@ -406,8 +426,6 @@ bool CollisionWorld::Cast(const Vec3& origin, const Vec3& direction, float maxDi
                        {
                            return best;
                        }
-                       // Balls and upright capsules are whole in the entry; the rest need their posed shape.
-                       WorldShape scratch;
                        float t = 0;
                        Vec3 n;
                        if (RayShape(ShapeOf(e, scratch), origin, dir, best, t, n) &&

@@ -91,7 +91,7 @@ public:
     size_t ContactCount() const { return _contacts.size(); }
 
     void OnPhysicsStep(float dt) override;
-    void OnSceneUnloading() override;
+    
     void OnLayerChanged(GameObject& object) override;
 
 private:
@@ -121,6 +121,8 @@ private:
         uint32_t version = 0;
         // The object's layer as of its last SetLayer (the object tells us), so filters never reach the object.
         int layer = 0;
+        // Moved by Translate since last posed from the transform.
+        bool translated = false;
         ShapeParams params;
     };
     struct Contact
@@ -150,6 +152,8 @@ private:
     uint8_t FlagsOf(uint32_t id) const;
     /// Reposes one collider if its transform or shape changed; true when it did.
     bool Refresh(uint32_t id);
+    /// Moves a collider's posed shape by `delta` after its transform was moved by exactly that (a controller's move).
+    void Translate(uint32_t id, const Vec3& delta);
     /// The layer as the grid stores it: 0..31, or 32 (on no layer) for a value SetLayer should not have taken.
     static uint8_t GridLayer(int layer)
     {
@@ -158,21 +162,6 @@ private:
     static bool Accepts(const CollisionGrid::Entry& e, uint32_t mask, QueryTriggers triggers)
     {
         return e.OnLayers(mask) && ((e.flags & kTrigger) == 0 || triggers == QueryTriggers::Collide);
-    }
-    /// Sphere test on the entry alone for balls and capsules (the inner loop of sphere queries).
-    bool EntryOverlapsSphere(const CollisionGrid::Entry& e, const Vec3& center, float radius) const
-    {
-        if (e.kind == CollisionGrid::kOther)
-        {
-            return e.Overlaps(center, Vec3(radius)) && ShapeOverlapsSphere(_shapes[e.id], center, radius);
-        }
-        // A ball or an upright capsule: the nearest core point differs from the centre only in height.
-        const float r = e.extent.x;
-        const float halfLength = e.extent.y - r;
-        const Vec3 m = center - e.center;
-        const float dy = m.y - glm::clamp(m.y, -halfLength, halfLength);
-        const float rr = r + radius;
-        return m.x * m.x + dy * dy + m.z * m.z <= rr * rr;
     }
     /// The shape of an entry, from the entry itself when it holds it all.
     const WorldShape& ShapeOf(const CollisionGrid::Entry& e, WorldShape& scratch) const

@@ -5,8 +5,10 @@
 #include "platform/scene.h"
 #include "platform/world.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -234,6 +236,22 @@ TEST_F(CollisionTest, DestroyedPartnerEndsTheContactWithoutLeaving)
     EXPECT_EQ(Physics().ColliderCount(), 1u);
 }
 
+TEST_F(CollisionTest, SceneLoadsEndOnlyTheOutgoingContacts)
+{
+    // The player and a zone survive the load; the scene's own zone is freed with its scene.
+    SphereCollider& player = Ball("Player", Vec3(0), 0.5f);
+    player.Object().AddComponent<RigidBody>();
+    world.MarkPersistent(player.Object());
+    BoxCollider& kept = Box("Kept", Vec3(0), Vec3(2), true);
+    world.MarkPersistent(kept.Object());
+    Box("Local", Vec3(0), Vec3(2), true);
+    StepPhysics(1);
+    Take();
+    world.ReplaceScene([](World&) { return true; });
+    StepPhysics(1);
+    EXPECT_EQ(Take(), (Log{"Player:stayed:Kept", "Kept:stayed:Player"}));
+}
+
 TEST_F(CollisionTest, ReportsGoOnlyToEnabledComponents)
 {
     Box("Zone", Vec3(0), Vec3(2), true);
@@ -448,6 +466,87 @@ TEST_F(CollisionTest, LongRaysCrossManyCellsAndStopAtTheWorldsEdge)
     ASSERT_TRUE(Physics().Raycast(Vec3(300, 10, 300), Vec3(0, -1, 0), 100, kAllLayers, hit));
     EXPECT_EQ(hit.collider->Object().Name(), "Ground");
     EXPECT_NEAR(hit.distance, 10.9f, 1e-4f);
+}
+
+TEST_F(CollisionTest, BroadphaseStaysExactWhileThingsMoveToggleAndChangeLayers)
+{
+    // Small cells, so that movers cross cells and runs of cells every few steps and big shapes sit in many.
+    CollisionWorld& w = CollisionWorld::Of(world);
+    w.SetCellSize(1.5f);
+    std::mt19937 rng(99);
+    auto u = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    std::vector<Collider*> all;
+    for (int i = 0; i < 150; ++i)
+    {
+        GameObject& o = world.CreateObject("M" + std::to_string(i));
+        o.Xform().SetPosition(Vec3(u(-20, 20), u(-2, 2), u(-20, 20)));
+        o.Xform().SetEulerAngles(Vec3(u(0, 90), u(0, 360), 0));
+        o.SetLayer(i % 4);
+        Collider* c = nullptr;
+        if (i % 3 == 0)
+        {
+            c = &o.AddComponent<SphereCollider>();
+            static_cast<SphereCollider*>(c)->radius = u(0.2f, 3);
+        }
+        else if (i % 3 == 1)
+        {
+            auto& cap = o.AddComponent<CapsuleCollider>();
+            cap.radius = u(0.2f, 1);
+            cap.height = u(0.5f, 5);
+            c = &cap;
+        }
+        else
+        {
+            c = &o.AddComponent<BoxCollider>();
+            static_cast<BoxCollider*>(c)->size = Vec3(u(0.2f, 6), u(0.2f, 2), u(0.2f, 6));
+        }
+        c->isTrigger = i % 7 == 0;
+        if (i % 2 == 0)
+        {
+            o.AddComponent<RigidBody>().velocity = Vec3(u(-20, 20), 0, u(-20, 20));
+        }
+        all.push_back(c);
+    }
+    std::vector<Collider*> out;
+    for (int step = 0; step < 60; ++step)
+    {
+        StepPhysics(1);
+        // Now and then switch a collider off or on, move one by hand, or change a layer.
+        Collider* pick = all[static_cast<size_t>(step * 37 % 150)];
+        switch (step % 4)
+        {
+        case 0:
+            pick->SetEnabled(!pick->Enabled());
+            break;
+        case 1:
+            pick->Object().SetLayer((pick->Object().Layer() + 1) % 4);
+            break;
+        case 2:
+            pick->Xform().SetPosition(Vec3(u(-20, 20), 0, u(-20, 20)));
+            w.SyncTransforms();
+            break;
+        default:
+            break;
+        }
+        for (int q = 0; q < 20; ++q)
+        {
+            const Vec3 c(u(-25, 25), u(-3, 3), u(-25, 25));
+            const float r = u(0.1f, 6);
+            const uint32_t mask = q % 3 == 0 ? kAllLayers : (1u << (q % 4));
+            w.OverlapSphere(c, r, mask, out, QueryTriggers::Collide);
+            std::vector<Collider*> expected;
+            for (Collider* k : all)
+            {
+                if (k->InWorld() && (mask >> k->Object().Layer() & 1u) && ShapeOverlapsSphere(k->Shape(), c, r))
+                {
+                    expected.push_back(k);
+                }
+            }
+            std::sort(out.begin(), out.end());
+            std::sort(expected.begin(), expected.end());
+            ASSERT_EQ(out, expected) << "step " << step << " query " << q;
+        }
+    }
 }
 
 // Scene files

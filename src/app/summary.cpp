@@ -3,6 +3,7 @@
 #include "platform/store.h"
 #include "platform/world.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace app
@@ -30,7 +31,8 @@ std::string SummaryJson(platform::World& world)
     out["scene"] = world.ActiveSceneIndex();
     out["state"] = GameStateName(world);
     out["frames"] = world.Clock().frameCount;
-    out["time"] = world.Clock().time;
+    // Frames are float steps, so the sum carries float noise; microseconds are all a reader needs.
+    out["time"] = std::round(world.Clock().time * 1e6) / 1e6;
     out["loads"] = world.LoadHistory();
     out["money"] = store.GetFloat("Currency");
     out["dna"] = store.GetFloat("Dna");

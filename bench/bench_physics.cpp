@@ -2,6 +2,7 @@
 // analytic tests can do: 2,000 static capsules over a 400 × 400 area, the queries a frame of 500 creatures makes,
 // a character's move, and the trigger work of one physics step with 500 moving bodies.
 
+#include "physics_floor.h"
 #include "platform/character_controller.h"
 #include "platform/collision_world.h"
 #include "platform/world.h"
@@ -42,6 +43,7 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace platform;
+using physics_bench::BruteGrid;
 
 namespace
 {
@@ -123,90 +125,6 @@ Scene& TheScene()
     return scene;
 }
 
-/// The floor: the least a uniform grid with analytic tests can do for this scene. A dense array of cells over the
-/// known area, every capsule stored once by value in the cell of its centre (queries widen by the capsule's reach),
-/// cells packed back to back; no layers, triggers, registration, movement, ordering or hit records.
-class BruteGrid
-{
-public:
-    explicit BruteGrid(const std::vector<Vec3>& capsules, float cell) : _cell(cell)
-    {
-        _n = static_cast<int>(std::ceil(2 * (kHalfArea + 2) / cell));
-        std::vector<std::vector<Vec3>> lists(static_cast<size_t>(_n * _n));
-        for (const Vec3& p : capsules)
-        {
-            lists[static_cast<size_t>(Cell(p.x) * _n + Cell(p.z))].push_back(p);
-        }
-        _start.push_back(0);
-        for (const auto& l : lists)
-        {
-            _points.insert(_points.end(), l.begin(), l.end());
-            _start.push_back(static_cast<uint32_t>(_points.size()));
-        }
-    }
-
-    int Overlap(const Vec3& c, float r) const
-    {
-        const float reach = r + kCapsuleRadius;
-        const float rr = reach * reach;
-        int found = 0;
-        const int x1 = Cell(c.x + reach);
-        const int z0 = Cell(c.z - reach);
-        const int z1 = Cell(c.z + reach);
-        for (int x = Cell(c.x - reach); x <= x1; ++x)
-        {
-            const size_t row = static_cast<size_t>(x * _n);
-            for (uint32_t i = _start[row + static_cast<size_t>(z0)]; i < _start[row + static_cast<size_t>(z1) + 1]; ++i)
-            {
-                const Vec3& p = _points[i];
-                const float dy = c.y - std::clamp(c.y, p.y - 0.5f, p.y + 0.5f);
-                const float dx = c.x - p.x;
-                const float dz = c.z - p.z;
-                found += dx * dx + dy * dy + dz * dz <= rr ? 1 : 0;
-            }
-        }
-        return found;
-    }
-
-    bool Ray(const Vec3& o, const Vec3& d, float length) const
-    {
-        WorldShape s;
-        s.kind = ShapeKind::Capsule;
-        s.radius = kCapsuleRadius;
-        s.halfLength = 0.5f;
-        float best = length;
-        bool hit = false;
-        const Vec3 e = o + d * length;
-        const int x1 = Cell(std::max(o.x, e.x) + kCapsuleRadius);
-        const int z0 = Cell(std::min(o.z, e.z) - kCapsuleRadius);
-        const int z1 = Cell(std::max(o.z, e.z) + kCapsuleRadius);
-        for (int x = Cell(std::min(o.x, e.x) - kCapsuleRadius); x <= x1; ++x)
-        {
-            const size_t row = static_cast<size_t>(x * _n);
-            for (uint32_t i = _start[row + static_cast<size_t>(z0)]; i < _start[row + static_cast<size_t>(z1) + 1]; ++i)
-            {
-                s.center = _points[i];
-                float t = 0;
-                Vec3 n;
-                if (RayShape(s, o, d, best, t, n))
-                {
-                    best = t;
-                    hit = true;
-                }
-            }
-        }
-        return hit;
-    }
-
-private:
-    int Cell(float v) const { return std::clamp(static_cast<int>((v + kHalfArea + 2) / _cell), 0, _n - 1); }
-
-    float _cell;
-    int _n = 0;
-    std::vector<uint32_t> _start;
-    std::vector<Vec3> _points;
-};
-
 struct BulletOverlap : btCollisionWorld::ContactResultCallback
 {
     int found = 0;
@@ -269,7 +187,7 @@ BENCHMARK(BM_OverlapSphere_Bullet);
 void BM_OverlapSphere_Floor(benchmark::State& state)
 {
     Scene& s = TheScene();
-    BruteGrid grid(s.capsules, static_cast<float>(state.range(0)));
+    BruteGrid grid(s.capsules, kHalfArea, kCapsuleRadius, static_cast<float>(state.range(0)));
     size_t i = 0;
     long found = 0;
     for (auto _ : state)
@@ -323,7 +241,7 @@ BENCHMARK(BM_Ray_Bullet)->Arg(2)->Arg(40);
 void BM_Ray_Floor(benchmark::State& state)
 {
     Scene& s = TheScene();
-    BruteGrid grid(s.capsules, 16);
+    BruteGrid grid(s.capsules, kHalfArea, kCapsuleRadius, 16);
     const auto length = static_cast<float>(state.range(0));
     size_t i = 0;
     long hits = 0;
@@ -405,7 +323,7 @@ BENCHMARK(BM_CreatureFrame_Bullet)->Unit(benchmark::kMicrosecond);
 void BM_CreatureFrame_Floor(benchmark::State& state)
 {
     Scene& s = TheScene();
-    BruteGrid grid(s.capsules, static_cast<float>(state.range(0)));
+    BruteGrid grid(s.capsules, kHalfArea, kCapsuleRadius, static_cast<float>(state.range(0)));
     size_t frame = 0;
     long work = 0;
     for (auto _ : state)

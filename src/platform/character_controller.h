@@ -23,6 +23,7 @@ enum CollisionFlags : uint32_t
 class CharacterController final : public Collider
 {
 public:
+    /// A capsule 2 high and 0.5 in radius, centred on the object (plus `center`).
     CharacterController() { _isController = true; }
 
     /// Capsule radius and full height (caps included), in the object's space before scale.
@@ -31,6 +32,7 @@ public:
     /// The gap kept between the capsule and what it slides along, so that the next move starts clear.
     float skinWidth = 0.02f;
 
+    /// An upright capsule of `radius` and `height` around `center`; never a trigger.
     ShapeParams Params() const override;
 
     /// Moves the object by `motion` (world units) with collide-and-slide and returns the CollisionFlags it met.

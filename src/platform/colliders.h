@@ -53,6 +53,7 @@ public:
     /// Triggers report contacts and never block movers. Character controllers ignore it: they are always solid.
     bool isTrigger = false;
 
+    /// Leaves the collision world if a collider is freed without its disable hook (never in normal use).
     ~Collider() override;
 
     /// The shape as the designer set it, in the object's space.
@@ -69,7 +70,9 @@ public:
     /// and makes it report contacts with triggers.
     RigidBody* AttachedRigidBody() const;
 
+    /// Joins the collision world (made on first use); contacts with what it overlaps begin at the next step.
     void OnEnabled() final;
+    /// Leaves the collision world; its contacts end without a left report.
     void OnDisabled() final;
 
 protected:
@@ -92,6 +95,7 @@ class BoxCollider final : public Collider
 {
 public:
     Vec3 size{1};
+    /// A box of `size` around `center`.
     ShapeParams Params() const override;
 };
 
@@ -100,6 +104,7 @@ class SphereCollider final : public Collider
 {
 public:
     float radius = 0.5f;
+    /// A ball of `radius` around `center`.
     ShapeParams Params() const override;
 };
 
@@ -111,6 +116,7 @@ public:
     float radius = 0.5f;
     float height = 2;
     CapsuleAxis axis = CapsuleAxis::Y;
+    /// A capsule of `radius` and `height` along `axis` around `center`.
     ShapeParams Params() const override;
 };
 
@@ -121,7 +127,9 @@ class RigidBody final : public Component
 {
 public:
     RigidBody() = default;
+    /// Copies keep velocity and the kinematic flag, never the world's bookkeeping.
     RigidBody(const RigidBody& other) : Component(other), velocity(other.velocity), isKinematic(other.isKinematic) {}
+    /// Leaves the collision world if freed without its disable hook (never in normal use).
     ~RigidBody() override;
 
     /// World units per second.
@@ -129,7 +137,9 @@ public:
     /// Kinematic bodies are moved only by their transform.
     bool isKinematic = false;
 
+    /// Starts moving and makes the colliders on its object and below movers for contacts.
     void OnEnabled() override;
+    /// Stops moving; the colliders it carried become static again.
     void OnDisabled() override;
 
 private:

@@ -59,6 +59,7 @@ public:
     /// The entry of a posed shape.
     static Entry MakeEntry(uint32_t id, const WorldShape& s, uint8_t layer, uint8_t flags);
 
+    /// An empty grid of square cells `cellSize` world units on a side (8 when not positive).
     explicit CollisionGrid(float cellSize = 8);
 
     /// Side of a cell in world units (> 0).

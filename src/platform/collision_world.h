@@ -43,7 +43,9 @@ struct RaycastHit
 class CollisionWorld final : public Service
 {
 public:
+    /// An empty world with broadphase cells of `cellSize` world units. Usually made by Of().
     explicit CollisionWorld(float cellSize = 8);
+    /// Outlives every collider of its World (the World frees its objects first).
     ~CollisionWorld() override;
 
     /// The collision world of `world`, made and added as a service on first use.
@@ -56,11 +58,13 @@ public:
 
     /// Whether colliders on layers a and b meet in contacts and block movers (default: every pair does).
     void SetLayerCollision(int a, int b, bool collide);
+    /// See SetLayerCollision; false for a layer outside 0..31.
     bool LayersCollide(int a, int b) const;
     /// The layers that layer `layer` meets in contacts and moves.
     uint32_t LayerCollisionMask(int layer) const;
     /// The layers a ray or sphere looks at when the caller has no mask of its own (default: every layer).
     uint32_t DefaultRaycastLayers() const { return _defaultRaycastLayers; }
+    /// Sets DefaultRaycastLayers (the project names the layers that rays pass through).
     void SetDefaultRaycastLayers(uint32_t mask) { _defaultRaycastLayers = mask; }
 
     /// Fills `out` (cleared, capacity kept) with the colliders on `mask` layers that meet the ball, in broadphase
@@ -80,6 +84,7 @@ public:
     /// The nearest collider on `mask` layers met on the segment from → to.
     bool Linecast(const Vec3& from, const Vec3& to, uint32_t mask, RaycastHit& hit,
                   QueryTriggers triggers = QueryTriggers::Ignore);
+    /// Linecast without the hit record.
     bool Linecast(const Vec3& from, const Vec3& to, uint32_t mask, QueryTriggers triggers = QueryTriggers::Ignore);
 
     /// Reposes every collider whose transform or shape changed since it was last posed, now.
@@ -90,8 +95,9 @@ public:
     /// Trigger contacts that held at the end of the last physics step.
     size_t ContactCount() const { return _contacts.size(); }
 
+    /// Moves bodies, reposes what changed, then reports contacts; the world calls it after the physics hooks.
     void OnPhysicsStep(float dt) override;
-    
+    /// Copies the object's new layer beside its colliders' broadphase entries.
     void OnLayerChanged(GameObject& object) override;
 
 private:

@@ -25,6 +25,7 @@ public:
     void SetPosition(int index, const Vec3& position);
     /// Point `index`, or the origin when out of range.
     Vec3 GetPosition(int index) const;
+    /// Number of points.
     int PositionCount() const { return static_cast<int>(positions.size()); }
     /// Resizes the point list (new points at the origin).
     void SetPositionCount(int count);

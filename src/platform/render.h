@@ -29,8 +29,9 @@ struct FrameStats
 ///     auto window = Window::Open({.headless = true}, error);
 ///     Renderer renderer;
 ///     renderer.Init(error);
-///     renderer.Render(world, &ui.Draw(size));   // each frame
-///     renderer.SavePng("shot.png", error);       // optional, before Present
+///     // each frame, after world.Step:
+///     renderer.Render(world, &UiSystem::Of(world)->GetDrawList());
+///     renderer.SavePng("shot.png", error);   // optional, before Present
 ///     window->Present();
 class Renderer
 {

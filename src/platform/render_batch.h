@@ -53,7 +53,9 @@ public:
 
     /// Opaque instances first, then transparent ones, as batches index them.
     const std::vector<InstanceData>& Instances() const { return _instances; }
+    /// One batch per mesh, detail and mirroring among the opaque instances.
     const std::vector<DrawBatch>& Opaque() const { return _opaque; }
+    /// Runs of the transparent instances, far to near.
     const std::vector<DrawBatch>& Transparent() const { return _transparent; }
     /// Instances dropped by frustum culling in the last Build.
     int Culled() const { return _culled; }

@@ -21,12 +21,18 @@ public:
     /// The render scene of `world`, made on first use.
     static RenderScene& Of(World& world);
 
-    /// Lists in the order the components were enabled (holes filled from the back); entries may be stale
-    /// handles only between a free and the next hook, so resolve each one.
+    // The lists keep the order the components were enabled in (a removal moves the last one into the hole).
+    // Resolve each handle: it names a live component, but resolving is what keeps a stale one harmless.
+
+    /// The enabled mesh renderers on active objects; valid until the next enable or disable hook.
     const std::vector<Handle<MeshRenderer>>& MeshRenderers() const { return _meshes; }
+    /// The enabled line renderers on active objects.
     const std::vector<Handle<LineRenderer>>& LineRenderers() const { return _lines; }
+    /// The enabled lights on active objects.
     const std::vector<Handle<Light>>& Lights() const { return _lights; }
+    /// The enabled cameras on active objects; the first is the main camera.
     const std::vector<Handle<Camera>>& Cameras() const { return _cameras; }
+    /// The enabled virtual cameras on active objects, the candidates for the live view.
     const std::vector<Handle<VirtualCamera>>& VirtualCameras() const { return _virtualCameras; }
 
     /// The first enabled camera, or null.

@@ -44,6 +44,7 @@ public:
     bool QuitRequested() const { return _quit; }
     /// The drawable size in pixels.
     Vec2 DrawableSize() const;
+    /// True for an offscreen surface (opened with `headless`).
     bool Headless() const { return _headless; }
     /// Shows the frame drawn since the last Present.
     void Present();

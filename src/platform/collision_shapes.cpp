@@ -24,6 +24,17 @@ Vec3 AnyPerpendicular(const Vec3& v)
 
 Vec3 ToLocal(const WorldShape& box, const Vec3& p) { return glm::transpose(box.basis) * (p - box.center); }
 
+/// The corner of a box farthest along `dir`.
+Vec3 BoxSupport(const WorldShape& box, const Vec3& dir)
+{
+    Vec3 p = box.center;
+    for (int i = 0; i < 3; ++i)
+    {
+        p += box.basis[i] * (glm::dot(box.basis[i], dir) >= 0 ? box.halfExtents[i] : -box.halfExtents[i]);
+    }
+    return p;
+}
+
 /// Separation of a capsule whose core segment meets the box: the smallest push out along the separating axes of a
 /// segment and a box (the box's faces and segment × box edges); inflating by r moves every face out by r, so the
 /// same axes give the exact depth of the rounded shape.
@@ -68,7 +79,10 @@ Separation CapsuleBoxPenetration(const Vec3& a, const Vec3& b, float r, const Wo
             }
         }
     }
-    return {-best, box.basis * bestAxis};
+    const Vec3 n = box.basis * bestAxis;
+    // The capsule's deepest point against the push, and the box's corner farthest along it.
+    const Vec3 deepest = (glm::dot(a, n) < glm::dot(b, n) ? a : b) - n * r;
+    return {-best, n, deepest, BoxSupport(box, n)};
 }
 
 } // namespace
@@ -314,7 +328,9 @@ Separation CapsuleSeparation(const Vec3& a, const Vec3& b, float r, const WorldS
         const float d = SegmentBoxDistance(a, b, other, onSeg, onBox);
         if (d > 1e-6f)
         {
-            return {d - r, (onSeg - onBox) / d};
+                        // Normalised from the world points: d was measured in the box's frame, and they differ by rounding.
+            const Vec3 n = glm::normalize(onSeg - onBox);
+            return {d - r, n, onSeg - n * r, onBox};
         }
         return CapsuleBoxPenetration(a, b, r, other);
     }
@@ -339,12 +355,131 @@ Separation CapsuleSeparation(const Vec3& a, const Vec3& b, float r, const WorldS
     }
     else
     {
-        // Cores meet: push out sideways from the other's axis (or the own axis), never along it.
-        const Vec3 axis = other.kind == ShapeKind::Capsule ? other.axis : b - a;
-        const float axisLen2 = glm::dot(axis, axis);
-        normal = axisLen2 > kTiny ? AnyPerpendicular(axis / std::sqrt(axisLen2)) : Vec3(0, 1, 0);
+        // Cores meet. Crossing segments part fastest along their common perpendicular; otherwise push out
+        // sideways from whichever axis there is, never along it.
+        const Vec3 own = b - a;
+        const Vec3 theirs = other.kind == ShapeKind::Capsule ? other.axis : Vec3(0);
+        const Vec3 cross = glm::cross(own, theirs);
+        if (glm::dot(cross, cross) > 1e-10f * glm::dot(own, own))
+        {
+            normal = glm::normalize(cross);
+        }
+        else
+        {
+            const Vec3 axis = glm::dot(theirs, theirs) > kTiny ? theirs : own;
+            const float axisLen2 = glm::dot(axis, axis);
+            normal = axisLen2 > kTiny ? AnyPerpendicular(axis / std::sqrt(axisLen2)) : Vec3(0, 1, 0);
+        }
     }
-    return {len - r - other.radius, normal};
+    return {len - r - other.radius, normal, c1 - normal * r, c2 + normal * other.radius};
+}
+
+namespace
+{
+
+/// Two boxes: apart, the nearest points lie on an edge of one of them (faces and corners are made of edges); in
+/// overlap, the separating axes give the exact smallest push.
+Separation BoxBoxSeparation(const WorldShape& a, const WorldShape& b)
+{
+    if (BoxesOverlap(a, b))
+    {
+        const Vec3 t = a.center - b.center;
+        float best = std::numeric_limits<float>::max();
+        Vec3 bestAxis{0, 1, 0};
+        auto consider = [&](const Vec3& n)
+        {
+            float extent = 0;
+            for (int i = 0; i < 3; ++i)
+            {
+                extent += a.halfExtents[i] * std::abs(glm::dot(a.basis[i], n)) +
+                          b.halfExtents[i] * std::abs(glm::dot(b.basis[i], n));
+            }
+            const float along = glm::dot(t, n);
+            const float push = extent - std::abs(along);
+            if (push < best)
+            {
+                best = push;
+                bestAxis = along >= 0 ? n : -n;
+            }
+        };
+        for (int i = 0; i < 3; ++i)
+        {
+            consider(a.basis[i]);
+            consider(b.basis[i]);
+        }
+        for (int i = 0; i < 3; ++i)
+        {
+            for (int j = 0; j < 3; ++j)
+            {
+                const Vec3 c = glm::cross(a.basis[i], b.basis[j]);
+                const float len2 = glm::dot(c, c);
+                if (len2 > 1e-8f)
+                {
+                    consider(c / std::sqrt(len2));
+                }
+            }
+        }
+        return {-best, bestAxis, BoxSupport(a, -bestAxis), BoxSupport(b, bestAxis)};
+    }
+    Separation best;
+    best.distance = std::numeric_limits<float>::max();
+    auto edgesOf = [&](const WorldShape& box, const WorldShape& against, bool boxIsA)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            const int j = (i + 1) % 3;
+            const int k = (i + 2) % 3;
+            const Vec3 along = box.basis[i] * box.halfExtents[i];
+            for (float sj : {-1.0f, 1.0f})
+            {
+                for (float sk : {-1.0f, 1.0f})
+                {
+                    const Vec3 mid = box.center + box.basis[j] * (sj * box.halfExtents[j]) +
+                                     box.basis[k] * (sk * box.halfExtents[k]);
+                    Vec3 onEdge;
+                    Vec3 onOther;
+                    const float d = SegmentBoxDistance(mid - along, mid + along, against, onEdge, onOther);
+                    if (d < best.distance && d > 0)
+                    {
+                        best.distance = d;
+                        best.pointA = boxIsA ? onEdge : onOther;
+                        best.pointB = boxIsA ? onOther : onEdge;
+                    }
+                }
+            }
+        }
+    };
+        edgesOf(a, b, true);
+    edgesOf(b, a, false);
+    if (best.distance == std::numeric_limits<float>::max())
+    {
+        // Touching within rounding: no edge is clear of the other box.
+        const Vec3 d = a.center - b.center;
+        const float len = glm::length(d);
+        return {0, len > kTiny ? d / len : Vec3(0, 1, 0), a.center, b.center};
+    }
+        best.normal = glm::normalize(best.pointA - best.pointB);
+    return best;
+}
+
+} // namespace
+
+Separation ShapeSeparation(const WorldShape& a, const WorldShape& b)
+{
+    if (a.kind != ShapeKind::Box)
+    {
+        const Vec3 half = a.kind == ShapeKind::Capsule ? a.axis * a.halfLength : Vec3(0);
+        return CapsuleSeparation(a.center - half, a.center + half, a.radius, b);
+    }
+    if (b.kind != ShapeKind::Box)
+    {
+        const Vec3 half = b.kind == ShapeKind::Capsule ? b.axis * b.halfLength : Vec3(0);
+        Separation s = CapsuleSeparation(b.center - half, b.center + half, b.radius, a);
+        std::swap(s.pointA, s.pointB);
+        s.normal = -s.normal;
+        return s;
+    }
+    return BoxBoxSeparation(a, b);
 }
 
 bool ShapesOverlap(const WorldShape& a, const WorldShape& b)

@@ -52,11 +52,15 @@ struct WorldShape
 };
 
 /// How far apart two shapes are: `distance` > 0 is the gap, ≤ 0 the depth of overlap. `normal` (unit) points from
-/// the other shape toward the first: moving the first by normal × −distance just separates them.
+/// the other shape toward the first: moving the first by normal × −distance just separates them. `pointA` and
+/// `pointB` lie on the first shape's and the other's surfaces with dot(pointA − pointB, normal) = distance: the
+/// nearest points when they are apart, the deepest ones along the normal when they overlap.
 struct Separation
 {
     float distance = 0;
     Vec3 normal{0, 1, 0};
+    Vec3 pointA{0};
+    Vec3 pointB{0};
 };
 
 /// World bounds of a posed shape.
@@ -71,6 +75,9 @@ inline bool ShapeOverlapsSphere(const WorldShape& s, const Vec3& center, float r
 
 /// Signed distance between the capsule (segment a–b swept by radius r; a == b is a sphere) and `other`.
 Separation CapsuleSeparation(const Vec3& a, const Vec3& b, float r, const WorldShape& other);
+
+/// Signed distance between any two posed shapes, `a` being the first.
+Separation ShapeSeparation(const WorldShape& a, const WorldShape& b);
 
 /// First point where the ray origin + dir × t, 0 ≤ t ≤ maxDistance, enters the shape. `dir` must be unit length.
 /// A ray that starts inside the shape does not hit it (a mover's own probes start inside its own collider).

@@ -10,7 +10,11 @@
 #include "platform/collision_world.h"
 #include "platform/world.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -40,6 +44,38 @@ btMatrix3x3 BtBasis(const Vec3& x, const Vec3& y, const Vec3& z)
     return btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
 }
 
+/// Bullet's convex shape for one of ours, and its pose.
+std::unique_ptr<btConvexShape> BulletShape(const WorldShape& s, bool sharpBoxes, btTransform& pose)
+{
+    pose.setIdentity();
+    pose.setOrigin(Bt(s.center));
+    switch (s.kind)
+    {
+    case ShapeKind::Sphere:
+        return std::make_unique<btSphereShape>(s.radius);
+    case ShapeKind::Capsule:
+    {
+        // Bullet's capsule stands along its local Y; give it a frame whose Y is our axis.
+        const Vec3 y = s.axis;
+        const Vec3 x = glm::normalize(glm::cross(y, std::abs(y.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 0, 1)));
+        const Vec3 z = glm::cross(x, y);
+        pose.setBasis(BtBasis(x, y, z));
+        return std::make_unique<btCapsuleShape>(s.radius, 2 * s.halfLength);
+    }
+    case ShapeKind::Box:
+    {
+        pose.setBasis(BtBasis(s.basis[0], s.basis[1], s.basis[2]));
+        auto box = std::make_unique<btBoxShape>(Bt(s.halfExtents));
+        if (sharpBoxes)
+        {
+            box->setMargin(0);
+        }
+        return box;
+    }
+    }
+    return nullptr;
+}
+
 /// Bullet's side of the scene: one collision object per collider, its user index the collider's number.
 class Oracle
 {
@@ -58,37 +94,8 @@ public:
 
     void Add(const WorldShape& s, int index)
     {
-        std::unique_ptr<btCollisionShape> shape;
         btTransform pose;
-        pose.setIdentity();
-        pose.setOrigin(Bt(s.center));
-        switch (s.kind)
-        {
-        case ShapeKind::Sphere:
-            shape = std::make_unique<btSphereShape>(s.radius);
-            break;
-        case ShapeKind::Capsule:
-        {
-            // Bullet's capsule stands along its local Y; give it a frame whose Y is our axis.
-            const Vec3 y = s.axis;
-            const Vec3 x = glm::normalize(glm::cross(y, std::abs(y.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 0, 1)));
-            const Vec3 z = glm::cross(x, y);
-            pose.setBasis(BtBasis(x, y, z));
-            shape = std::make_unique<btCapsuleShape>(s.radius, 2 * s.halfLength);
-            break;
-        }
-        case ShapeKind::Box:
-        {
-            pose.setBasis(BtBasis(s.basis[0], s.basis[1], s.basis[2]));
-            auto box = std::make_unique<btBoxShape>(Bt(s.halfExtents));
-            if (_sharpBoxes)
-            {
-                box->setMargin(0);
-            }
-            shape = std::move(box);
-            break;
-        }
-        }
+        std::unique_ptr<btCollisionShape> shape = BulletShape(s, _sharpBoxes, pose);
         auto object = std::make_unique<btCollisionObject>();
         object->setCollisionShape(shape.get());
         object->setWorldTransform(pose);
@@ -345,6 +352,94 @@ TEST_P(CollisionBulletTest, LineCastsHitTheSameColliderAtTheSameDistance)
     EXPECT_GT(hits, 100);
     // Near-misses and seams are the exception, not what most comparisons were skipped for.
     EXPECT_LT(skipped, compared / 20);
+}
+
+TEST(CollisionPairTest, SeparationOfEveryPairAgreesWithGjkAndEpa)
+{
+    // Pairs of every kind, posed at random near each other: gap and depth against Bullet's GJK and EPA, and the
+    // points on the surfaces they claim to be on.
+    std::mt19937 rng(31337);
+    auto u = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto make = [&](int kind)
+    {
+        WorldShape s;
+        s.center = Vec3(u(-2, 2), u(-2, 2), u(-2, 2));
+        const Quat q = EulerDegrees(Vec3(u(0, 360), u(0, 360), u(0, 360)));
+        if (kind == 0)
+        {
+            s.kind = ShapeKind::Sphere;
+            s.radius = u(0.2f, 1.5f);
+        }
+        else if (kind == 1)
+        {
+            s.kind = ShapeKind::Capsule;
+            s.radius = u(0.2f, 1);
+            s.halfLength = u(0.1f, 1.5f);
+            s.axis = q * Vec3(0, 1, 0);
+        }
+        else
+        {
+            s.kind = ShapeKind::Box;
+            s.basis = glm::mat3_cast(q);
+            s.halfExtents = Vec3(u(0.1f, 1.5f), u(0.1f, 1.5f), u(0.1f, 1.5f));
+        }
+        return s;
+    };
+    auto onSurface = [](const Vec3& p, const WorldShape& s)
+    { return std::abs(CapsuleSeparation(p, p, 0, s).distance) < 2e-3f; };
+    int apart = 0;
+    int overlapping = 0;
+    for (int i = 0; i < 3000; ++i)
+    {
+        SCOPED_TRACE(i);
+        const WorldShape a = make(i % 3);
+        const WorldShape b = make(i / 3 % 3);
+        const Separation ours = ShapeSeparation(a, b);
+
+        btTransform ta;
+        btTransform tb;
+        std::unique_ptr<btConvexShape> sa = BulletShape(a, true, ta);
+        std::unique_ptr<btConvexShape> sb = BulletShape(b, true, tb);
+        btVoronoiSimplexSolver simplex;
+        btGjkEpaPenetrationDepthSolver epa;
+        btGjkPairDetector gjk(sa.get(), sb.get(), &simplex, &epa);
+        btGjkPairDetector::ClosestPointInput input;
+        input.m_transformA = ta;
+        input.m_transformB = tb;
+        btPointCollector result;
+        gjk.getClosestPoints(input, result, nullptr);
+        ASSERT_TRUE(result.m_hasResult);
+        const float theirs = result.m_distance;
+
+        EXPECT_EQ(ShapesOverlap(a, b), ours.distance <= 0);
+        EXPECT_NEAR(glm::length(ours.normal), 1, 1e-4f);
+        EXPECT_NEAR(glm::dot(ours.pointA - ours.pointB, ours.normal), ours.distance, 2e-3f);
+        EXPECT_TRUE(onSurface(ours.pointA, a) && onSurface(ours.pointB, b));
+        if (ours.distance > kHair && theirs > kHair)
+        {
+            // Apart: the same gap, and the points are the nearest ones.
+            EXPECT_NEAR(ours.distance, theirs, 2e-3f);
+            EXPECT_NEAR(glm::length(ours.pointA - ours.pointB), ours.distance, 2e-3f);
+            ++apart;
+        }
+        else if (ours.distance < -0.01f && theirs < -0.01f)
+        {
+            // Overlapping: the same smallest push.
+            EXPECT_NEAR(ours.distance, theirs, 0.01f);
+            // Moving a by the push leaves the pair just touching.
+            WorldShape moved = a;
+            moved.center -= ours.normal * ours.distance;
+            EXPECT_NEAR(ShapeSeparation(moved, b).distance, 0, 2e-3f);
+            ++overlapping;
+        }
+        else
+        {
+            // Only grazing contacts may read either way.
+            EXPECT_LT(std::min(std::abs(ours.distance), std::abs(theirs)), 0.01f) << ours.distance << " " << theirs;
+        }
+    }
+    EXPECT_GT(apart, 500);
+    EXPECT_GT(overlapping, 500);
 }
 
 // Cells much smaller and much larger than the shapes: the broadphase must not change any answer.

@@ -4,6 +4,7 @@
 #include "platform/object.h"
 #include "platform/tween.h"
 #include "platform/world.h"
+#include "support/alloc_counter.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,54 +18,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace
-{
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t size)
-{
-    if (g_counting.load(std::memory_order_relaxed))
-    {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size ? size : 1))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return Allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return Allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace platform;
 
@@ -122,16 +75,16 @@ void BM_FrameHooks_World(benchmark::State& state)
         world.CreateObject("Ticker").AddComponent<Ticker>();
     }
     world.StepFrames(10);
-    g_allocations = 0;
-    g_counting = true;
+    long allocations = 0;
+    alloc_counter::Scope window;
     const auto start = Clock::now();
     for (auto _ : state)
     {
         world.Step(kFrame);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    g_counting = false;
-    Report(state, "hooks.world", kCount, seconds, g_allocations);
+    allocations += window.Count();
+    Report(state, "hooks.world", kCount, seconds, allocations);
 }
 BENCHMARK(BM_FrameHooks_World);
 
@@ -150,8 +103,8 @@ void BM_FrameHooks_Floor(benchmark::State& state)
     // devirtualised.
     benchmark::DoNotOptimize(data);
     const size_t n = components.size();
-    g_allocations = 0;
-    g_counting = true;
+    long allocations = 0;
+    alloc_counter::Scope window;
     const auto start = Clock::now();
     for (auto _ : state)
     {
@@ -162,8 +115,8 @@ void BM_FrameHooks_Floor(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    g_counting = false;
-    Report(state, "hooks.floor", kCount, seconds, g_allocations);
+    allocations += window.Count();
+    Report(state, "hooks.floor", kCount, seconds, allocations);
 }
 BENCHMARK(BM_FrameHooks_Floor);
 
@@ -180,8 +133,8 @@ void BM_Tweens_Engine(benchmark::State& state)
             .SetLoops(-1, LoopType::Yoyo);
     }
     engine.Advance(kFrame, kFrame);
-    g_allocations = 0;
-    g_counting = true;
+    long allocations = 0;
+    alloc_counter::Scope window;
     const auto start = Clock::now();
     for (auto _ : state)
     {
@@ -189,8 +142,8 @@ void BM_Tweens_Engine(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    g_counting = false;
-    Report(state, "tweens.engine", kCount, seconds, g_allocations);
+    allocations += window.Count();
+    Report(state, "tweens.engine", kCount, seconds, allocations);
     benchmark::DoNotOptimize(values.data());
 }
 BENCHMARK(BM_Tweens_Engine);
@@ -214,8 +167,8 @@ void BM_Tweens_Floor(benchmark::State& state)
     }
     Ease ease = Ease::OutQuad;
     benchmark::DoNotOptimize(ease);
-    g_allocations = 0;
-    g_counting = true;
+    long allocations = 0;
+    alloc_counter::Scope window;
     const auto start = Clock::now();
     for (auto _ : state)
     {
@@ -234,8 +187,8 @@ void BM_Tweens_Floor(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    g_counting = false;
-    Report(state, "tweens.floor", kCount, seconds, g_allocations);
+    allocations += window.Count();
+    Report(state, "tweens.floor", kCount, seconds, allocations);
 }
 BENCHMARK(BM_Tweens_Floor);
 
@@ -250,16 +203,16 @@ void BM_MoveTweens_Engine(benchmark::State& state)
     }
     TweenEngine& engine = world.Tweens();
     engine.Advance(kFrame, kFrame);
-    g_allocations = 0;
-    g_counting = true;
+    long allocations = 0;
+    alloc_counter::Scope window;
     const auto start = Clock::now();
     for (auto _ : state)
     {
         engine.Advance(kFrame, kFrame);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    g_counting = false;
-    Report(state, "moves.engine", kCount, seconds, g_allocations);
+    allocations += window.Count();
+    Report(state, "moves.engine", kCount, seconds, allocations);
 }
 BENCHMARK(BM_MoveTweens_Engine);
 
@@ -272,8 +225,8 @@ void BM_MoveTweens_Floor(benchmark::State& state)
         transforms.push_back(&world.CreateObject("Mover").Xform());
     }
     std::vector<double> elapsed(kCount, 0.0);
-    g_allocations = 0;
-    g_counting = true;
+    long allocations = 0;
+    alloc_counter::Scope window;
     const auto start = Clock::now();
     for (auto _ : state)
     {
@@ -290,8 +243,8 @@ void BM_MoveTweens_Floor(benchmark::State& state)
         }
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    g_counting = false;
-    Report(state, "moves.floor", kCount, seconds, g_allocations);
+    allocations += window.Count();
+    Report(state, "moves.floor", kCount, seconds, allocations);
 }
 BENCHMARK(BM_MoveTweens_Floor);
 
@@ -310,19 +263,19 @@ void BM_Tweens_Create(benchmark::State& state)
     fill();
     engine.Clear();
     double seconds = 0;
-    g_allocations = 0;
+    long allocations = 0;
     for (auto _ : state)
     {
-        g_counting = true;
+        alloc_counter::Scope window;
         const auto start = Clock::now();
         fill();
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        g_counting = false;
+        allocations += window.Count();
         state.PauseTiming();
         engine.Clear();
         state.ResumeTiming();
     }
-    Report(state, "tweens.create", kCount, seconds, g_allocations);
+    Report(state, "tweens.create", kCount, seconds, allocations);
     benchmark::DoNotOptimize(done);
 }
 BENCHMARK(BM_Tweens_Create);

@@ -5,33 +5,12 @@
 #include "platform/object.h"
 #include "platform/particles.h"
 #include "platform/world.h"
+#include "support/alloc_counter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>
 #include <vector>
-
-namespace
-{
-// Counts every heap allocation of this program, so each benchmark can show what steady play allocates.
-long g_allocations = 0;
-} // namespace
-
-// The replacement new is malloc underneath, so free() is its match; GCC cannot see that and warns.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace
 {
@@ -59,13 +38,13 @@ void BM_ParticleFrame(benchmark::State& state)
     {
         world.Step(kFrame);
     }
-    const long before = g_allocations;
+    const long before = alloc_counter::Count();
     for (auto _ : state)
     {
         world.Step(kFrame);
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(alloc_counter::Count() - before) /
+                                                        static_cast<double>(state.iterations()));
     state.counters["particles"] = static_cast<double>(state.range(0) * 30);
 }
 BENCHMARK(BM_ParticleFrame)->Arg(10)->Arg(100);
@@ -129,13 +108,13 @@ void BM_PooledEffectsFrame(benchmark::State& state)
     {
         frame(i);
     }
-    const long before = g_allocations;
+    const long before = alloc_counter::Count();
     for (auto _ : state)
     {
         frame(i++);
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(alloc_counter::Count() - before) /
+                                                        static_cast<double>(state.iterations()));
     state.counters["idle"] = static_cast<double>(pool.PoolParent()->Children().size());
 }
 BENCHMARK(BM_PooledEffectsFrame);

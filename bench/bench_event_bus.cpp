@@ -1,39 +1,10 @@
 #include "framework/event_manager.h"
 #include "platform/world.h"
+#include "support/alloc_counter.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <new>
-
-namespace
-{
-// Counts every heap allocation of this program, so the raise benchmark can show it makes none.
-long g_allocations = 0;
-} // namespace
-
-namespace
-{
-void* Allocate(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-// Inlined into a caller, the compiler pairs our new with the C library's free and warns; they are a matched pair.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace
 {
@@ -55,13 +26,13 @@ void BM_RaiseToComponents(benchmark::State& state)
         world.CreateObject("Listener").AddComponent<Listener>();
     }
     game::EventManager::OnEnemyDead.Raise();
-    const long before = g_allocations;
+    const long before = alloc_counter::Count();
     for (auto _ : state)
     {
         game::EventManager::OnEnemyDead.Raise();
     }
-    state.counters["allocs_per_raise"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_raise"] = benchmark::Counter(static_cast<double>(alloc_counter::Count() - before) /
+                                                            static_cast<double>(state.iterations()));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RaiseToComponents)->Arg(1)->Arg(16)->Arg(256);

@@ -6,6 +6,7 @@
 #include "platform/character_controller.h"
 #include "platform/collision_world.h"
 #include "platform/world.h"
+#include "support/alloc_counter.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wconversion"
@@ -15,32 +16,9 @@
 #pragma GCC diagnostic pop
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
-
-namespace
-{
-// Counts every heap allocation of this program, so the query benchmarks can show they make none.
-long g_allocations = 0;
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-// GCC matches the free() below against the allocation calls it inlines into and objects; they are ours, and match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace platform;
 using physics_bench::BruteGrid;
@@ -138,8 +116,8 @@ struct BulletOverlap : btCollisionWorld::ContactResultCallback
 
 void ReportAllocations(benchmark::State& state, long before)
 {
-    state.counters["allocs"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(alloc_counter::Count() - before) /
+                                                  static_cast<double>(state.iterations()));
 }
 
 // Sphere overlap, radius 10.
@@ -152,7 +130,7 @@ void BM_OverlapSphere_Ours(benchmark::State& state)
     out.reserve(256);
     size_t i = 0;
     size_t found = 0;
-    const long before = g_allocations;
+    const long before = alloc_counter::Count();
     for (auto _ : state)
     {
         found += s.ours->OverlapSphere(s.probes[i++ & 4095], kOverlapRadius, kAllLayers, out);
@@ -208,7 +186,7 @@ void BM_Ray_Ours(benchmark::State& state)
     size_t i = 0;
     long hits = 0;
     RaycastHit hit;
-    const long before = g_allocations;
+    const long before = alloc_counter::Count();
     for (auto _ : state)
     {
         const size_t k = i++ & 4095;
@@ -266,7 +244,7 @@ void BM_CreatureFrame_Ours(benchmark::State& state)
     RaycastHit hit;
     size_t frame = 0;
     long work = 0;
-    const long before = g_allocations;
+    const long before = alloc_counter::Count();
     for (auto _ : state)
     {
         const size_t base = (frame++ * 7) & 4095;
@@ -353,7 +331,7 @@ void BM_CharacterMove_Ours(benchmark::State& state)
     auto& cc = o.AddComponent<CharacterController>();
     size_t i = 0;
     uint32_t flags = 0;
-    const long before = g_allocations;
+    const long before = alloc_counter::Count();
     for (auto _ : state)
     {
         flags |= cc.Move(s.directions[(i++ / 64) & 4095] * 0.05f);
@@ -434,7 +412,7 @@ void BM_TriggerStep_Ours(benchmark::State& state)
         made.push_back(&m);
     }
     s.ours->OnPhysicsStep(0.02f);
-    const long before = g_allocations;
+    const long before = alloc_counter::Count();
     long step = 0;
     for (auto _ : state)
     {

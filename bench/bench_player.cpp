@@ -27,34 +27,13 @@
 #include "player/player_health.h"
 #include "player/player_joystick_controller.h"
 #include "player/register.h"
+#include "support/alloc_counter.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
-
-namespace
-{
-// Counts every heap allocation of this program, so each benchmark can show what steady play allocates.
-long g_allocations = 0;
-} // namespace
-
-// The replacement new is malloc underneath, so free() is its match; GCC cannot see that and warns.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace
 {
@@ -156,7 +135,7 @@ void BM_PlayerComponentsFrame(benchmark::State& state)
         scene.Steer();
         scene.world.Step(kFrame);
     }
-    const long before = g_allocations;
+    const long before = alloc_counter::Count();
     long frames = 0;
     for (auto _ : state)
     {
@@ -178,8 +157,8 @@ void BM_PlayerComponentsFrame(benchmark::State& state)
             scene.animator->OnFrame();
         benchmark::DoNotOptimize(scene.player->Xform().Position());
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(alloc_counter::Count() - before) /
+                                                        static_cast<double>(state.iterations()));
 }
 // Hooks by bit: 1 the joystick, 2 the movement, 4 the oxygen, 8 the model's animator; 15 all of them.
 BENCHMARK(BM_PlayerComponentsFrame)->ArgName("hooks")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(15);
@@ -201,15 +180,15 @@ void BM_CraterFieldsFrame(benchmark::State& state)
         scene.Steer();
         scene.world.Step(kFrame);
     }
-    const long before = g_allocations;
+    const long before = alloc_counter::Count();
     for (auto _ : state)
     {
         scene.Steer();
         scene.oxygen->SetOxygen(10.0f);
         scene.world.Step(kFrame);
     }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(alloc_counter::Count() - before) /
+                                                        static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_CraterFieldsFrame);
 
@@ -229,7 +208,7 @@ void BM_CharacterMove(benchmark::State& state)
     const Vec3 step = intoRock ? Vec3(0.05f, 0, 0.002f) : Vec3(0, 0, 0.05f);
     scene.player->Xform().SetPosition(start);
     platform::CollisionWorld::Of(scene.world).SyncTransforms();
-    const long before = g_allocations;
+    const long before = alloc_counter::Count();
     long moves = 0;
     uint32_t touched = 0;
     for (auto _ : state)
@@ -243,8 +222,8 @@ void BM_CharacterMove(benchmark::State& state)
             state.ResumeTiming();
         }
     }
-    state.counters["allocs/move"] =
-        benchmark::Counter(static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/move"] = benchmark::Counter(static_cast<double>(alloc_counter::Count() - before) /
+                                                       static_cast<double>(state.iterations()));
     state.counters["slid"] = (touched & platform::kCollisionSides) ? 1 : 0;
 }
 BENCHMARK(BM_CharacterMove)->Arg(0)->Arg(1);
@@ -278,9 +257,9 @@ void BM_TakeDamage(benchmark::State& state)
     long allocations = 0;
     for (auto _ : state)
     {
-        const long before = g_allocations;
+        const long before = alloc_counter::Count();
         scene.health->TakeDamage(1);
-        allocations += g_allocations - before;
+        allocations += alloc_counter::Count() - before;
         state.PauseTiming();
         between();
         state.ResumeTiming();

@@ -9,6 +9,7 @@
 #include "platform/ui_system.h"
 #include "platform/ui_waypoint.h"
 #include "platform/world.h"
+#include "support/alloc_counter.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
@@ -17,32 +18,6 @@
 #include <fmt/format.h>
 #include <memory>
 #include <new>
-
-namespace
-{
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t size)
-{
-    if (g_counting.load(std::memory_order_relaxed))
-    {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size ? size : 1))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace platform;
 
@@ -146,19 +121,18 @@ void BM_UiHudDrawList(benchmark::State& state)
         hud.bar->SetFillAmount(static_cast<float>(++frame % 100) / 100);
         hud.ui->BuildDrawList();
     }
-    g_allocations = 0;
-    g_counting = true;
+    long allocations = 0;
+    alloc_counter::Scope window;
     for (auto _ : state)
     {
         hud.bar->SetFillAmount(static_cast<float>(++frame % 100) / 100);
         hud.ui->BuildDrawList();
         benchmark::DoNotOptimize(hud.ui->GetDrawList().vertices.data());
     }
-    g_counting = false;
+    allocations += window.Count();
     state.counters["vertices"] = static_cast<double>(hud.ui->GetDrawList().vertices.size());
     state.counters["draws"] = static_cast<double>(hud.ui->GetDrawList().commands.size());
-    state.counters["allocs/frame"] =
-        static_cast<double>(g_allocations.load()) / static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_UiHudDrawList)->Unit(benchmark::kMicrosecond);
 

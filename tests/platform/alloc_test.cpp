@@ -1,80 +1,8 @@
 #include "platform/tween.h"
+#include "support/alloc_counter.h"
 #include "support/world_fixture.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
-
-// Every global allocation in this test binary goes through here; only the window a test opens is counted.
-namespace
-{
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t size)
-{
-    if (g_counting.load(std::memory_order_relaxed))
-    {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size ? size : 1))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align)
-{
-    if (g_counting.load(std::memory_order_relaxed))
-    {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    const auto a = static_cast<std::size_t>(align);
-    void* p = nullptr;
-    if (posix_memalign(&p, a < sizeof(void*) ? sizeof(void*) : a, size ? size : 1) != 0)
-    {
-        throw std::bad_alloc();
-    }
-    return p;
-}
-} // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return Allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return Allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 using namespace platform;
 
@@ -211,11 +139,9 @@ TEST_F(AllocTest, BusySceneAllocatesNothingPerFrameOnceWarm)
     StepFrames(240);
 
     const Tally before = tally;
-    g_allocations = 0;
-    g_counting = true;
+    alloc_counter::Scope scope;
     StepFrames(300);
-    g_counting = false;
-    const long allocations = g_allocations;
+    const long allocations = scope.Count();
 
     EXPECT_EQ(allocations, 0);
     // The window really was busy.
@@ -229,12 +155,11 @@ TEST_F(AllocTest, BusySceneAllocatesNothingPerFrameOnceWarm)
 TEST_F(AllocTest, CountsAnAllocationWhenThereIsOne)
 {
     // The counter itself must see allocations, or the test above proves nothing.
-    g_allocations = 0;
-    g_counting = true;
+    alloc_counter::Scope scope;
     void* p = ::operator new(16);
-    g_counting = false;
+    const long counted = scope.Count();
     ::operator delete(p);
-    EXPECT_EQ(g_allocations, 1);
+    EXPECT_EQ(counted, 1);
 }
 
 } // namespace

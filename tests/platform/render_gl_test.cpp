@@ -12,85 +12,13 @@
 #include "platform/render.h"
 #include "platform/window.h"
 #include "platform/world.h"
+#include "support/alloc_counter.h"
 #include "support/golden.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <new>
-
-// Every global allocation of this test binary goes through here, so that a test can count those of a frame.
-namespace
-{
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-
-void* Allocate(std::size_t size)
-{
-    if (g_counting.load(std::memory_order_relaxed))
-    {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (void* p = std::malloc(size ? size : 1))
-    {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align)
-{
-    if (g_counting.load(std::memory_order_relaxed))
-    {
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    }
-    const auto a = static_cast<std::size_t>(align);
-    void* p = nullptr;
-    if (posix_memalign(&p, a < sizeof(void*) ? sizeof(void*) : a, size ? size : 1) != 0)
-    {
-        throw std::bad_alloc();
-    }
-    return p;
-}
-} // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-// Mesa's shader compiler uses the no-throw and aligned forms: they must pair with the deletes below too.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return Allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return Allocate(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using namespace platform;
 
@@ -390,11 +318,11 @@ TEST_F(RenderGl, SteadyFramesAllocateNothing)
             // The camera sways so that culling, detail and the transparent order keep changing.
             cam.Xform().SetPosition(Vec3(std::sin(static_cast<float>(i) * 0.1f) * 6, 8, -8));
             world.Step(1.0f / 60);
-            g_allocations = 0;
-            g_counting = true;
+            long allocations = 0;
+            alloc_counter::Scope window;
             _renderer->Render(world, &ui);
-            g_counting = false;
-            counted += g_allocations;
+            allocations += window.Count();
+            counted += allocations;
         }
         return counted;
     };
@@ -403,11 +331,11 @@ TEST_F(RenderGl, SteadyFramesAllocateNothing)
     EXPECT_GT(_renderer->LastFrame().drawCalls, 4) << "the frame really drew meshes, beams, particles and the UI";
 
     // The counter sees allocations at all, or the line above proves nothing.
-    g_allocations = 0;
-    g_counting = true;
+    long allocations = 0;
+    alloc_counter::Scope window;
     delete new int(1);
-    g_counting = false;
-    EXPECT_EQ(g_allocations, 1);
+    allocations += window.Count();
+    EXPECT_EQ(allocations, 1);
 }
 
 /// Renders a small scene in the game's look (dusty ground with a faint checker, flat-coloured primitives, a

@@ -373,29 +373,39 @@ size_t CollisionWorld::SphereCandidates(const Vec3& center, float radius, uint32
                             _queryScratch.resize(std::max(n + count, _queryScratch.size() * 2));
                         }
                         uint32_t* ids = _queryScratch.data();
+                        // Locals, so that the loop keeps them in registers whatever it stores.
+                        const float cx = center.x;
+                        const float cy = center.y;
+                        const float cz = center.z;
+                        const float reach = radius;
+                        const uint32_t layers = mask;
+                        const uint8_t skip = triggerMask;
+                        size_t k = n;
                         // Decide without branching where the outcome is a coin toss: every candidate is written, and
                         // only the ones that pass advance the count.
                         for (const CollisionGrid::Entry* e = cell.begin; e != cell.end; ++e)
                         {
-                            bool pass = e->OnLayers(mask) & ((e->flags & triggerMask) == 0);
+                            bool pass = e->OnLayers(layers) & ((e->flags & skip) == 0);
                             if (e->kind != CollisionGrid::kOther)
                             {
                                 const float r = e->extent.x;
                                 const float halfLength = e->extent.y - r;
-                                const Vec3 m = center - e->center;
-                                const float dy = m.y - glm::clamp(m.y, -halfLength, halfLength);
-                                const float rr = r + radius;
-                                pass &= m.x * m.x + dy * dy + m.z * m.z <= rr * rr;
+                                const float mx = cx - e->center.x;
+                                const float my = cy - e->center.y;
+                                const float mz = cz - e->center.z;
+                                const float dy = my - std::clamp(my, -halfLength, halfLength);
+                                const float rr = r + reach;
+                                pass &= mx * mx + dy * dy + mz * mz <= rr * rr;
                             }
                             else
                             {
-                                pass = pass && e->Overlaps(center, Vec3(radius)) &&
-                                       ShapeOverlapsSphere(_shapes[e->id], center, radius);
+                                pass = pass && e->Overlaps(center, Vec3(reach)) &&
+                                       ShapeOverlapsSphere(_shapes[e->id], center, reach);
                             }
-
-                            ids[n] = e->id;
-                            n += pass ? 1 : 0;
+                            ids[k] = e->id;
+                            k += pass ? 1 : 0;
                         }
+                        n = k;
                     });
     return n;
 }

@@ -527,8 +527,8 @@ void World::MarkPersistent(GameObject& object)
 void World::FlushDestroyed()
 {
     // Work from a copy: destruction hooks may destroy more, which waits for the next frame's flush.
-    static thread_local std::vector<Handle<Component>> components;
-    static thread_local std::vector<ObjectRef> objects;
+    std::vector<Handle<Component>>& components = _componentDestroyWork;
+    std::vector<ObjectRef>& objects = _destroyWork;
     components.swap(_componentDestroyQueue);
     objects.swap(_destroyQueue);
     for (const auto& h : components)

@@ -201,6 +201,8 @@ private:
 
     std::vector<ObjectRef> _destroyQueue;
     std::vector<Handle<Component>> _componentDestroyQueue;
+    std::vector<ObjectRef> _destroyWork;
+    std::vector<Handle<Component>> _componentDestroyWork;
 
     SceneSource* _sceneSource = nullptr;
     int _requestedScene = -1;

@@ -1,7 +1,7 @@
 #include "app/run.h"
 
+#include "app/setup.h"
 #include "app/summary.h"
-#include "framework/register.h"
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/store.h"
@@ -27,9 +27,15 @@ void ApplySets(platform::KeyValueStore& store, const std::vector<StoreAssignment
     {
         switch (a.kind)
         {
-        case StoreAssignment::Kind::Int: store.SetInt(a.key, a.i); break;
-        case StoreAssignment::Kind::Float: store.SetFloat(a.key, a.f); break;
-        case StoreAssignment::Kind::String: store.SetString(a.key, a.s); break;
+        case StoreAssignment::Kind::Int:
+            store.SetInt(a.key, a.i);
+            break;
+        case StoreAssignment::Kind::Float:
+            store.SetFloat(a.key, a.f);
+            break;
+        case StoreAssignment::Kind::String:
+            store.SetString(a.key, a.s);
+            break;
         }
     }
 }

@@ -16,11 +16,6 @@ namespace app
 /// RunLoop's code for "ran headless to the end" (a window run returns 0 or an error code).
 inline constexpr int kRanHeadless = -1;
 
-/// Registers every component type the scene files may name.
-void RegisterAllComponents();
-/// Adds the engine services a game world needs (physics, cameras, audio, haptics, UI); `realDevices` opens the
-/// sound card and rumble devices, else their recording backends stand in.
-void AddEngineServices(platform::World& world, bool realDevices);
 /// Runs frames until the limit, the end of the game or the window closing.
 int RunLoop(platform::World& world, const Options& options);
 

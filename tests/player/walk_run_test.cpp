@@ -1,25 +1,12 @@
-#include "economy/register.h"
+#include "app/setup.h"
 #include "framework/event_manager.h"
 #include "framework/ex_game_manager.h"
-#include "framework/register.h"
-#include "platform/animator.h"
-#include "platform/audio.h"
-#include "platform/camera.h"
-#include "platform/collision_register.h"
-#include "platform/collision_world.h"
-#include "platform/haptics.h"
 #include "platform/input.h"
-#include "platform/particles.h"
-#include "platform/render.h"
-#include "platform/render_scene.h"
 #include "platform/scene.h"
 #include "platform/trace.h"
-#include "platform/ui_register.h"
-#include "platform/ui_system.h"
 #include "platform/world.h"
 #include "player/oxygen_timer.h"
 #include "player/player_joystick_controller.h"
-#include "player/register.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -36,15 +23,7 @@ namespace
 // scene opens Crater Fields, the finger walks the character, the tank runs dry and the stored scene is reloaded.
 TEST(WalkRun, TheScriptedWalkRunsOutOfOxygenAndReloadsTheStoredScene)
 {
-    platform::RegisterPhysicsComponents();
-    platform::RegisterRenderComponents();
-    platform::RegisterUiComponents();
-    platform::RegisterAudioComponents();
-    platform::RegisterParticleComponents();
-    platform::RegisterAnimatorComponents();
-    framework::RegisterComponents();
-    economy::RegisterComponents();
-    player::RegisterComponents();
+    app::RegisterAllComponents();
 
     platform::World world;
     world.GetTrace().SetCapture(true);
@@ -52,18 +31,7 @@ TEST(WalkRun, TheScriptedWalkRunsOutOfOxygenAndReloadsTheStoredScene)
     auto& files = world.AddService(std::make_unique<platform::SceneFiles>(GAME_ASSETS_DIR));
     ASSERT_TRUE(files.LoadBuildList());
     world.SetSceneSource(&files);
-    platform::CollisionWorld::Of(world);
-    platform::RenderScene::Of(world);
-    platform::ParticleSystems::Of(world);
-    world.AddService(platform::AudioSystem::Create(world, false));
-    world.AddService(platform::Haptics::Create(world, false));
-    auto& ui = world.AddService(std::make_unique<platform::UiSystem>(world));
-    ui.SetWorldToScreen(
-        [](const platform::Vec3& p)
-        {
-            const platform::Camera* camera = platform::Camera::Main();
-            return camera ? camera->WorldToScreen(p) : platform::Vec3(0, 0, -1);
-        });
+    app::AddEngineServices(world, false);
 
     std::string text;
     ASSERT_TRUE(platform::ReadTextFile(std::string(GAME_TESTS_DIR) + "/player/walk.input", text));

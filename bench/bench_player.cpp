@@ -116,7 +116,7 @@ struct CraterFields
 };
 
 /// The character's own per-frame work, hook by hook as the world calls them: the joystick's drag step (its reads
-/// and writes of the ring and knob rectangles lay the UI out), the movement step (heading, Speed stat,
+/// and writes of the ring and knob rectangles reuse the last layout), the movement step (heading, Speed stat,
 /// collide-and-slide, animator parameters and the model's turn, the pinned height), the oxygen countdown in its
 /// blinking range, and the model's animator pose.
 void BM_PlayerComponentsFrame(benchmark::State& state)

@@ -1,5 +1,6 @@
 // The UI's per-frame costs on a HUD the size of the game's: building the overlay's draw list, laying out the
-// rectangles, a counter whose text changes every frame, and hit tests; with heap allocations per frame counted.
+// rectangles (a whole pass, and the check that finds nothing moved), game reads of rectangles, a joystick knob
+// following the finger, a counter whose text changes every frame, and hit tests; with heap allocations counted.
 
 #include "platform/input.h"
 #include "platform/ui_canvas.h"
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -136,15 +138,78 @@ void BM_UiHudDrawList(benchmark::State& state)
 }
 BENCHMARK(BM_UiHudDrawList)->Unit(benchmark::kMicrosecond);
 
+// A whole layout pass, as after any change to the HUD (here a new structure count forces it).
 void BM_UiHudLayoutOnly(benchmark::State& state)
 {
     Hud hud;
     for (auto _ : state)
     {
+        UiStructure::Changed();
         hud.ui->Layout();
     }
 }
 BENCHMARK(BM_UiHudLayoutOnly)->Unit(benchmark::kMicrosecond);
+
+// What a frame, a hit test or a read pays to learn that nothing moved since the last layout.
+void BM_UiHudLayoutCheck(benchmark::State& state)
+{
+    Hud hud;
+    const uint64_t passes = hud.ui->LayoutPass();
+    for (auto _ : state)
+    {
+        hud.ui->Layout();
+    }
+    state.counters["layouts"] = static_cast<double>(hud.ui->LayoutPass() - passes);
+}
+BENCHMARK(BM_UiHudLayoutCheck)->Unit(benchmark::kMicrosecond);
+
+// Game code reading rectangles in a frame where nothing changed: a size, a screen rectangle and a point test.
+void BM_UiRectReads(benchmark::State& state)
+{
+    Hud hud;
+    const UiRect& oxygen = *hud.oxygen->Object().GetComponent<UiRect>();
+    const UiRect& bar = *hud.bar->Object().GetComponent<UiRect>();
+    const uint64_t passes = hud.ui->LayoutPass();
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(oxygen.Size());
+        benchmark::DoNotOptimize(bar.ScreenRect());
+        benchmark::DoNotOptimize(bar.ContainsScreenPoint({540, 1850}));
+    }
+    state.counters["layouts/iter"] =
+        static_cast<double>(hud.ui->LayoutPass() - passes) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_UiRectReads)->Unit(benchmark::kNanosecond);
+
+// The joystick's frame on this HUD: the ring's size read, the knob put under the finger and read back.
+void BM_UiKnobFollowsFinger(benchmark::State& state)
+{
+    Hud hud;
+    GameObject& canvas = *hud.world.Find("Hud");
+    GameObject& ringObject = Rect(hud.world, canvas, {0, 0}, {0, 0}, {0.5f, 0.5f}, {300, 300}, {240, 240});
+    ringObject.AddComponent<Image>().sprite = Sprite::Circle;
+    GameObject& knobObject = Rect(hud.world, ringObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80});
+    knobObject.AddComponent<Image>().sprite = Sprite::Circle;
+    const UiRect& ring = *ringObject.GetComponent<UiRect>();
+    UiRect& knob = *knobObject.GetComponent<UiRect>();
+    hud.ui->BuildDrawList();
+    float angle = 0;
+    const uint64_t passes = hud.ui->LayoutPass();
+    long allocations = 0;
+    alloc_counter::Scope window;
+    for (auto _ : state)
+    {
+        angle += 0.05f;
+        const float reach = 0.25f * ring.Size().y;
+        knob.SetScreenPosition(Vec2(300, 300) + Vec2(std::cos(angle), std::sin(angle)) * reach);
+        benchmark::DoNotOptimize(knob.ScreenPosition());
+    }
+    allocations += window.Count();
+    state.counters["layouts/iter"] =
+        static_cast<double>(hud.ui->LayoutPass() - passes) / static_cast<double>(state.iterations());
+    state.counters["allocs/iter"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_UiKnobFollowsFinger)->Unit(benchmark::kNanosecond);
 
 // The oxygen counter: a new text every frame, parsed, laid out and drawn (the text itself made by the caller).
 void BM_UiChangingCounter(benchmark::State& state)

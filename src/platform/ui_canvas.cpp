@@ -28,99 +28,110 @@ UiBox Canvas::RootBoxFor(Vec2 screen) const
 
 void Canvas::OnEnabled()
 {
+    UiStructure::Changed();
     if (UiSystem* ui = UiSystem::Of(GetWorld()))
     {
         ui->AddCanvas(*this);
     }
 }
 
-void UiRect::Refresh() const
+void Canvas::OnDisabled() { UiStructure::Changed(); }
+
+const UiRect::Placed* UiRect::Current() const
 {
-    if (UiSystem* ui = UiSystem::Of(GetWorld()))
+    UiSystem* ui = UiSystem::Of(GetWorld());
+    // The layout passes over inactive and dying objects: no need to run it to know they are on no canvas.
+    if (!ui || !Object().ActiveInHierarchy() || Object().IsDestroying() || IsDestroying())
     {
-        ui->Layout();
+        return nullptr;
     }
+    return ui->Place(*this);
 }
 
-bool UiRect::IsPlaced() const
-{
-    Refresh();
-    const UiSystem* ui = UiSystem::Of(GetWorld());
-    return ui && _placed.pass == ui->LayoutPass();
-}
+bool UiRect::IsPlaced() const { return Current() != nullptr; }
 
 Vec2 UiRect::Size() const { return LocalRect().Size(); }
 
 UiBox UiRect::LocalRect() const
 {
-    if (!IsPlaced())
+    const Placed* p = Current();
+    if (!p)
     {
         return UiBox{-sizeDelta * pivot, sizeDelta * (Vec2(1) - pivot)};
     }
-    return _placed.local;
+    return p->local;
 }
 
 UiBox UiRect::CanvasRect() const
 {
-    if (!IsPlaced())
+    const Placed* p = Current();
+    if (!p)
     {
         return UiBox{};
     }
-    return UiBounds(_placed.toCanvas, _placed.local);
+    return UiBounds(p->toCanvas, p->local);
 }
 
 UiBox UiRect::ScreenRect() const
 {
-    if (!IsPlaced() || _placed.canvasScale <= 0)
+    const Placed* p = Current();
+    if (!p || p->canvasScale <= 0)
     {
         return UiBox{};
     }
-    const UiBox c = UiBounds(_placed.toCanvas, _placed.local);
-    return UiBox{c.min * _placed.canvasScale, c.max * _placed.canvasScale};
+    const UiBox c = UiBounds(p->toCanvas, p->local);
+    return UiBox{c.min * p->canvasScale, c.max * p->canvasScale};
 }
 
 Vec2 UiRect::ScreenPosition() const
 {
-    if (!IsPlaced())
+    const Placed* p = Current();
+    if (!p)
     {
         return Vec2(0);
     }
-    return UiApply(_placed.toCanvas, Vec2(0)) * _placed.canvasScale;
+    return UiApply(p->toCanvas, Vec2(0)) * p->canvasScale;
 }
 
 void UiRect::SetScreenPosition(Vec2 pixels)
 {
-    if (!IsPlaced() || _placed.canvasScale <= 0)
+    const Placed* p = Current();
+    if (!p || p->canvasScale <= 0)
     {
         return;
     }
     Vec2 target, now;
-    if (!UiApplyInverse(_placed.parentToCanvas, pixels / _placed.canvasScale, target) ||
-        !UiApplyInverse(_placed.parentToCanvas, UiApply(_placed.toCanvas, Vec2(0)), now))
+    if (!UiApplyInverse(p->parentToCanvas, pixels / p->canvasScale, target) ||
+        !UiApplyInverse(p->parentToCanvas, UiApply(p->toCanvas, Vec2(0)), now))
     {
         return;
     }
-    anchoredPosition += target - now;
+    const Vec2 delta = target - now;
+    anchoredPosition += delta;
+    // A joystick moves its knob every frame: shift this placement in step rather than laying the UI out again.
+    UiSystem::Of(GetWorld())->Moved(*this, delta);
 }
 
 float UiRect::PixelsPerUnit() const
 {
-    if (!IsPlaced())
+    const Placed* p = Current();
+    if (!p)
     {
         return 0;
     }
-    const UiMatrix& m = _placed.toCanvas;
+    const UiMatrix& m = p->toCanvas;
     const float det = m[0][0] * m[1][1] - m[1][0] * m[0][1];
-    return std::sqrt(std::abs(det)) * _placed.canvasScale;
+    return std::sqrt(std::abs(det)) * p->canvasScale;
 }
 
 bool UiRect::ScreenToLocal(Vec2 pixels, Vec2& local) const
 {
-    if (!IsPlaced() || _placed.canvasScale <= 0)
+    const Placed* p = Current();
+    if (!p || p->canvasScale <= 0)
     {
         return false;
     }
-    return UiApplyInverse(_placed.toCanvas, pixels / _placed.canvasScale, local);
+    return UiApplyInverse(p->toCanvas, pixels / p->canvasScale, local);
 }
 
 bool UiRect::ContainsScreenPoint(Vec2 pixels) const

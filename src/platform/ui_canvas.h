@@ -47,6 +47,28 @@ public:
 
     /// Joins the UI's list of canvases (disabled canvases leave it at the next layout).
     void OnEnabled() override;
+    /// Tells the layout that the canvas is gone from it.
+    void OnDisabled() override;
+
+private:
+    friend class UiSystem;
+    /// The fields the layout reads, as it last read them: a write to any of them is seen at the next read.
+    struct Shape
+    {
+        CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpace;
+        Vec2 referenceResolution{0};
+        CanvasScaleMode scaleMode = CanvasScaleMode::Expand;
+        float matchWidthOrHeight = 0;
+        int sortOrder = 0;
+        Vec2 size{0};
+        friend bool operator==(const Shape&, const Shape&) = default;
+    };
+    Shape CurrentShape() const
+    {
+        return {renderMode, referenceResolution, scaleMode, matchWidthOrHeight, sortOrder, size};
+    }
+    Shape _laidOut;
+    UiStructureMember _member;
 };
 
 /// A rectangle placed in its parent's rectangle (the nearest ancestor with a UiRect, or the canvas): anchors
@@ -56,8 +78,12 @@ public:
 /// rectangle about the pivot, children included, so transform tweens (punches, slides) move UI too. Re-parent UI
 /// objects with keepWorldPose = false unless their transforms are at rest.
 ///
-/// The rectangle's results (size, canvas and screen rectangles) come from the UI's layout, which runs on demand:
-/// reading them lays the UI out again when needed, so they are current at any point of a frame.
+/// The rectangle's results (size, canvas and screen rectangles) come from the UI's layout, which runs on demand
+/// and is kept until something it depends on changes, so they are current at any point of a frame and repeated
+/// reads cost a check, not a layout. Nothing needs announcing: the fields below, the canvas's fields and the
+/// transforms may be written directly or through the setters; a read compares them (and the transforms'
+/// versions) up the rectangle's chain with what the last layout used. Objects activated, re-parented, made or
+/// destroyed and components enabled are seen the same way.
 class UiRect : public Component
 {
 public:
@@ -71,7 +97,7 @@ public:
     UiRectValues Values() const { return {anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta}; }
     /// The pivot's offset from the anchor point, canvas units.
     Vec2 AnchoredPosition() const { return anchoredPosition; }
-    /// Moves the pivot's offset from the anchor point (canvas units); seen by the next layout.
+    /// Moves the pivot's offset from the anchor point (canvas units); seen by the next read.
     void SetAnchoredPosition(Vec2 p) { anchoredPosition = p; }
     /// Moves the anchored position along one axis.
     void SetAnchoredX(float x) { anchoredPosition.x = x; }
@@ -96,7 +122,8 @@ public:
     UiBox ScreenRect() const;
     /// Where the pivot is on the screen, pixels.
     Vec2 ScreenPosition() const;
-    /// Moves the anchored position so that the pivot lands on `pixels` (a screen canvas's window pixels).
+    /// Moves the anchored position so that the pivot lands on `pixels` (a screen canvas's window pixels). This
+    /// rectangle's own results follow at once without a layout; what hangs below it is laid out at its next read.
     void SetScreenPosition(Vec2 pixels);
     /// Window pixels per unit of this rectangle (the canvas scale times the transforms' scales).
     float PixelsPerUnit() const;
@@ -111,6 +138,11 @@ private:
     friend class UiSystem;
     struct Placed
     {
+        Placed() = default;
+        /// A copy (an instantiated clone) starts unplaced: the layout places it on its own.
+        Placed(const Placed&) {}
+        Placed& operator=(const Placed&) = delete;
+
         UiMatrix toCanvas{1.0f};
         UiMatrix parentToCanvas{1.0f};
         UiBox local;
@@ -118,10 +150,24 @@ private:
         float canvasScale = 0;
         /// The layout pass that placed it; the rectangle is placed only when it matches the UI's latest pass.
         uint64_t pass = 0;
+        // What the placement was made from, compared at each read.
+        UiRectValues values;
+        uint32_t version = 0;
+        /// The nearest rectangle above on the same canvas (null under the canvas's own box) and its serial then.
+        const UiRect* parent = nullptr;
+        uint64_t parentSerial = 0;
+        /// Changes whenever this placement is rewritten, so that the rectangles below know theirs is stale.
+        uint64_t serial = 0;
+        const Canvas* canvas = nullptr;
+        /// When a layout found this active rectangle on no canvas: the structure count and transform version
+        /// then, so that repeated reads of a rectangle off every canvas do not lay out again.
+        uint64_t offStructure = 0;
+        uint32_t offVersion = 0;
     };
-    /// Runs the UI's layout so that `_placed` is current.
-    void Refresh() const;
+    /// The placement brought up to date, or null when the rectangle is on no canvas (or there is no UI).
+    const Placed* Current() const;
     mutable Placed _placed;
+    UiStructureMember _member;
 };
 
 } // namespace platform

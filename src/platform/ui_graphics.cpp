@@ -169,6 +169,10 @@ void EmitSprite(UiMesh& mesh, UiAtlas& atlas, Sprite sprite, const UiBox& rectIn
     }
 }
 
+void UiGraphic::OnEnabled() { UiStructure::Changed(); }
+
+void UiGraphic::OnDisabled() { UiStructure::Changed(); }
+
 void Image::SetFillAmount(float amount)
 {
     // A ratio of two zeros (a bar whose maximum is 0) reads as empty rather than poisoning the geometry.

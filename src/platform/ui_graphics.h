@@ -48,8 +48,14 @@ public:
     /// Appends the graphic's triangles. Called by the UI while it builds a frame.
     virtual void Emit(UiMesh& mesh, const UiDrawArgs& args) = 0;
 
+    /// Tells the layout that the graphic joins what it draws and hits.
+    void OnEnabled() override;
+    /// Tells the layout that the graphic leaves what it draws and hits.
+    void OnDisabled() override;
+
 private:
     Color _stateTint{1};
+    UiStructureMember _member;
 };
 
 /// How an image is cut by its fill amount.

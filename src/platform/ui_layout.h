@@ -2,6 +2,7 @@
 
 #include "platform/math.h"
 
+#include <cstdint>
 #include <glm/mat3x3.hpp>
 
 namespace platform
@@ -60,6 +61,35 @@ struct UiPlacement
 /// (anchorMin to anchorMax on the parent) plus sizeDelta is the size; the pivot sits at the anchor reference point
 /// (the span at the pivot fraction) plus anchoredPosition.
 UiPlacement UiPlace(const UiBox& parent, const UiRectValues& v);
+
+/// Counts the changes to the UI's make-up that its layout cannot see by comparing values: a rectangle, graphic or
+/// canvas made, copied or freed, a graphic or canvas enabled or disabled, a scene unloaded. The layout stores the
+/// count it was made at and is redone once it moves, so it never reads a component that was freed since.
+/// Process-wide (changes in one world only cost another an extra layout); main thread only.
+class UiStructure
+{
+public:
+    /// The count now; it only grows.
+    static uint64_t Changes() { return _changes; }
+    /// Records a change of make-up; any time.
+    static void Changed() { ++_changes; }
+
+private:
+    static inline uint64_t _changes = 1;
+};
+
+/// A member that reports its owner's making, copying and freeing to UiStructure (copies keep nothing).
+struct UiStructureMember
+{
+    /// The owner was made.
+    UiStructureMember() { UiStructure::Changed(); }
+    /// The owner was copied (an instantiated clone).
+    UiStructureMember(const UiStructureMember&) { UiStructure::Changed(); }
+    /// Assignment copies nothing: the owner stays what it is.
+    UiStructureMember& operator=(const UiStructureMember&) { return *this; }
+    /// The owner is being freed.
+    ~UiStructureMember() { UiStructure::Changed(); }
+};
 
 /// How a screen canvas turns its reference resolution into pixels.
 enum class CanvasScaleMode

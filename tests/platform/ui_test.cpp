@@ -2,7 +2,10 @@
 #include "platform/trace.h"
 #include "ui_fixture.h"
 
+#include <fmt/format.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace platform;
 
@@ -151,6 +154,400 @@ TEST_F(UiRectTest, RectangleOffEveryCanvasIsNotPlaced)
     EXPECT_TRUE(r.IsPlaced());
     canvas.SetActive(false);
     EXPECT_FALSE(r.IsPlaced());
+}
+
+// Keeping the layout between reads
+
+/// A canvas holding a plain group, a stretched parent rectangle, a probe anchored to the parent's bottom-left
+/// corner and an inset child of the probe with an image: every link a read of the probe or the child depends on.
+struct Chain
+{
+    GameObject* canvasObject = nullptr;
+    Canvas* canvas = nullptr;
+    GameObject* group = nullptr;
+    UiRect* parent = nullptr;
+    UiRect* probe = nullptr;
+    UiRect* child = nullptr;
+};
+
+/// What game code can read of the probe and its child.
+struct Seen
+{
+    bool placed = false;
+    UiBox local, canvas, screen;
+    Vec2 pivot{0};
+    float pixelsPerUnit = 0;
+    bool childPlaced = false;
+    UiBox childScreen, childCanvas;
+};
+
+bool Near(const UiBox& a, const UiBox& b)
+{
+    const float tol = 0.01f;
+    return std::abs(a.min.x - b.min.x) < tol && std::abs(a.min.y - b.min.y) < tol &&
+           std::abs(a.max.x - b.max.x) < tol && std::abs(a.max.y - b.max.y) < tol;
+}
+
+bool Near(const Seen& a, const Seen& b)
+{
+    return a.placed == b.placed && Near(a.local, b.local) && Near(a.canvas, b.canvas) && Near(a.screen, b.screen) &&
+           glm::length(a.pivot - b.pivot) < 0.01f && std::abs(a.pixelsPerUnit - b.pixelsPerUnit) < 1e-4f &&
+           a.childPlaced == b.childPlaced && Near(a.childScreen, b.childScreen) && Near(a.childCanvas, b.childCanvas);
+}
+
+std::string Describe(const Seen& s)
+{
+    const auto box = [](const UiBox& b)
+    { return fmt::format("({:.2f},{:.2f})-({:.2f},{:.2f})", b.min.x, b.min.y, b.max.x, b.max.y); };
+    return fmt::format("placed {} local {} canvas {} screen {} pivot ({:.2f},{:.2f}) ppu {:.3f}; child placed {} "
+                       "screen {} canvas {}",
+                       s.placed, box(s.local), box(s.canvas), box(s.screen), s.pivot.x, s.pivot.y, s.pixelsPerUnit,
+                       s.childPlaced, box(s.childScreen), box(s.childCanvas));
+}
+
+class UiLayoutCacheTest : public UiFixture
+{
+protected:
+    Chain MakeChain()
+    {
+        Chain c;
+        c.canvasObject = &MakeCanvas();
+        c.canvas = c.canvasObject->GetComponent<Canvas>();
+        c.group = &world.CreateObject("Group", c.canvasObject);
+        c.parent =
+            MakeRect(*c.group, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -200}, "Parent").GetComponent<UiRect>();
+        c.probe =
+            MakeRect(c.parent->Object(), {0, 0}, {0, 0}, {0, 0}, {50, 60}, {200, 100}, "Probe").GetComponent<UiRect>();
+        GameObject& child = MakeRect(c.probe->Object(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, "Child");
+        child.AddComponent<Image>();
+        c.child = child.GetComponent<UiRect>();
+        return c;
+    }
+
+    /// The area the next frame's draw list covers, pixels².
+    float Drawn()
+    {
+        ui.BuildDrawList();
+        return DrawnArea(ui.GetDrawList());
+    }
+
+    static Seen Read(const Chain& c)
+    {
+        Seen s;
+        s.placed = c.probe->IsPlaced();
+        s.local = c.probe->LocalRect();
+        s.canvas = c.probe->CanvasRect();
+        s.screen = c.probe->ScreenRect();
+        s.pivot = c.probe->ScreenPosition();
+        s.pixelsPerUnit = c.probe->PixelsPerUnit();
+        s.childPlaced = c.child->IsPlaced();
+        s.childScreen = c.child->ScreenRect();
+        s.childCanvas = c.child->CanvasRect();
+        return s;
+    }
+};
+
+TEST_F(UiLayoutCacheTest, EveryKindOfChangeIsSeenByTheNextRead)
+{
+    struct Case
+    {
+        const char* why;
+        /// Brings the chain to the state the change starts from (may be empty).
+        std::function<void(Chain&)> prepare;
+        std::function<void(Chain&)> change;
+    };
+    const Case cases[] = {
+        {"the probe's anchored position written directly", {}, [](Chain& c) { c.probe->anchoredPosition.x += 30; }},
+        {"the parent's size written directly",
+         {},
+         [](Chain& c) {
+             c.parent->sizeDelta = {-300, -200};
+         }},
+        {"the probe's pivot written directly",
+         {},
+         [](Chain& c) {
+             c.probe->pivot = {1, 1};
+         }},
+        {"the probe's anchors written directly",
+         {},
+         [](Chain& c) {
+             c.probe->anchorMax = {0.5f, 0.5f};
+         }},
+        {"the parent's anchors through the setter",
+         {},
+         [](Chain& c) {
+             c.parent->SetAnchors({0.2f, 0}, {1, 1});
+         }},
+        {"the probe's size through the setter",
+         {},
+         [](Chain& c) {
+             c.probe->SetSizeDelta({250, 90});
+         }},
+        {"the probe's anchored position through the setter",
+         {},
+         [](Chain& c) {
+             c.probe->SetAnchoredPosition({10, 10});
+         }},
+        {"the probe put under a window point: its child follows",
+         {},
+         [](Chain& c) {
+             c.probe->SetScreenPosition({300, 400});
+         }},
+        {"the parent put under a window point: the rectangles below follow",
+         {},
+         [](Chain& c) {
+             c.parent->SetScreenPosition({200, 300});
+         }},
+        {"the plain group between moves", {}, [](Chain& c) { c.group->Xform().SetLocalPosition(Vec3(40, 0, 0)); }},
+        {"the plain group turns", {}, [](Chain& c) { c.group->Xform().SetLocalEulerAngles(Vec3(0, 0, 30)); }},
+        {"the probe scales", {}, [](Chain& c) { c.probe->Xform().SetLocalScale(Vec3(2, 2, 1)); }},
+        {"the canvas's reference resolution written directly",
+         {},
+         [](Chain& c) {
+             c.canvas->referenceResolution = {540, 960};
+         }},
+        {"the canvas turned into a world canvas",
+         {},
+         [](Chain& c) { c.canvas->renderMode = CanvasRenderMode::WorldSpace; }},
+        {"the window resized",
+         {},
+         [](Chain& c) {
+             c.canvasObject->GetWorld().GetInput().SetScreenSize({1080, 2340});
+         }},
+        {"the group deactivated", {}, [](Chain& c) { c.group->SetActive(false); }},
+        {"the group activated again", [](Chain& c) { c.group->SetActive(false); },
+         [](Chain& c) { c.group->SetActive(true); }},
+        {"the canvas disabled", {}, [](Chain& c) { c.canvas->SetEnabled(false); }},
+        {"the canvas enabled again", [](Chain& c) { c.canvas->SetEnabled(false); },
+         [](Chain& c) { c.canvas->SetEnabled(true); }},
+        {"the probe re-parented under the canvas, keeping its local values",
+         {},
+         [](Chain& c) { c.probe->Object().SetParent(c.canvasObject, false); }},
+        {"the probe brought onto the canvas from outside every canvas",
+         [](Chain& c) { c.probe->Object().SetParent(nullptr, false); },
+         [](Chain& c) { c.probe->Object().SetParent(&c.parent->Object(), false); }},
+        {"a rectangle added to the plain group",
+         {},
+         [](Chain& c) {
+             c.group->AddComponent<UiRect>().sizeDelta = {400, 400};
+         }},
+        {"the parent's rectangle destroyed, before the frame ends",
+         {},
+         [](Chain& c) { c.canvasObject->GetWorld().Destroy(*c.parent); }},
+        {"the group destroyed, before the frame ends",
+         {},
+         [](Chain& c) { c.canvasObject->GetWorld().Destroy(*c.group); }},
+        {"the outer canvas disabled: the group's own canvas becomes the root",
+         [](Chain& c) {
+             c.group->AddComponent<Canvas>().referenceResolution = {540, 960};
+         },
+         [](Chain& c) { c.canvas->SetEnabled(false); }},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.why);
+        Chain c = MakeChain();
+        if (k.prepare)
+        {
+            k.prepare(c);
+        }
+        const Seen before = Read(c);
+        uint64_t pass = ui.LayoutPass();
+        EXPECT_TRUE(Near(Read(c), before));
+        EXPECT_EQ(ui.LayoutPass(), pass) << "nothing changed: the reads reuse the layout";
+
+        k.change(c);
+        const Seen after = Read(c);
+        pass = ui.LayoutPass();
+        EXPECT_TRUE(Near(Read(c), after));
+        EXPECT_EQ(ui.LayoutPass(), pass) << "the change is laid out once";
+        // The truth: a layout made from scratch.
+        UiStructure::Changed();
+        ui.Layout();
+        EXPECT_GT(ui.LayoutPass(), pass);
+        const Seen fresh = Read(c);
+        EXPECT_TRUE(Near(after, fresh)) << "read " << Describe(after) << "\nfresh " << Describe(fresh);
+        EXPECT_FALSE(Near(after, before)) << "the change moves what is read: " << Describe(after);
+
+        if (c.probe->Object().Parent() == nullptr)
+        {
+            world.Destroy(c.probe->Object());
+        }
+        world.Destroy(*c.canvasObject);
+        SetScreen({540, 960});
+        StepFrames(1);
+    }
+}
+
+TEST_F(UiLayoutCacheTest, DrawnAndHitGraphicsFollowEveryKindOfChange)
+{
+    struct Scene
+    {
+        GameObject* canvas = nullptr;
+        GameObject* group = nullptr;
+        Image* back = nullptr;
+        Image* front = nullptr;
+        Image* other = nullptr;
+    };
+    struct Case
+    {
+        const char* why;
+        std::function<void(Scene&)> change;
+        /// Which image the press at the window's centre reaches afterwards.
+        Image* Scene::*hit;
+        /// Ends what the change began (may be empty).
+        std::function<void(Scene&)> finish = {};
+    };
+    const Case cases[] = {
+        {"the front one moved away through its plain group",
+         [](Scene& s) { s.group->Xform().SetLocalPosition(Vec3(500, 0, 0)); }, &Scene::back},
+        {"the back one re-parented out and back, which puts it last: same parent, counts and poses",
+         [](Scene& s)
+         {
+             GameObject& b = s.back->Object();
+             GameObject* parent = b.Parent();
+             b.SetParent(nullptr, false);
+             b.SetParent(parent, false);
+         },
+         &Scene::back},
+        {"the front one disabled", [](Scene& s) { s.front->SetEnabled(false); }, &Scene::back},
+        {"the front one's object deactivated", [](Scene& s) { s.front->Object().SetActive(false); }, &Scene::back},
+        {"the front one's object deactivated while hooks are held back (as inside an instantiation)",
+         [](Scene& s)
+         {
+             s.canvas->GetWorld().BeginHookBatch();
+             s.front->Object().SetActive(false);
+         },
+         &Scene::back, [](Scene& s) { s.canvas->GetWorld().EndHookBatch(); }},
+        {"the front image alone destroyed, before the frame ends",
+         [](Scene& s) { s.front->Object().GetWorld().Destroy(*s.front); }, &Scene::back},
+        {"the front one's rectangle destroyed, before the frame ends: the image fills the whole canvas",
+         [](Scene& s) { s.front->Object().GetWorld().Destroy(*s.front->Object().GetComponent<UiRect>()); },
+         &Scene::front},
+        {"the front one destroyed, before the frame ends",
+         [](Scene& s) { s.front->Object().GetWorld().Destroy(s.front->Object()); }, &Scene::back},
+        {"the front one's rectangle moved aside by a direct write",
+         [](Scene& s) {
+             s.front->Object().GetComponent<UiRect>()->anchoredPosition = {300, 0};
+         },
+         &Scene::back},
+        {"a new image made on top",
+         [](Scene& s)
+         {
+             World& w = s.canvas->GetWorld();
+             GameObject& o = w.CreateObject("Other", s.canvas);
+             o.AddComponent<UiRect>();
+             s.other = &o.AddComponent<Image>();
+         },
+         &Scene::other},
+        {"a canvas under the scene's gets a higher sort order by a direct write",
+         [](Scene& s) { s.other->Object().Parent()->GetComponent<Canvas>()->sortOrder = 9; }, &Scene::other},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.why);
+        Scene s;
+        s.canvas = &MakeCanvas("Canvas", 1);
+        s.back = &MakeImage(*s.canvas, {0, 0}, {200, 200}, "Back");
+        // A child each for the back image and the group, so that swapping them changes only who is where.
+        MakeImage(s.back->Object(), {80, 80}, {10, 10}, "Corner");
+        s.group = &world.CreateObject("Group", s.canvas);
+        s.front = &MakeImage(*s.group, {0, 0}, {200, 200}, "Front");
+        GameObject& under = MakeCanvas("Under", 0);
+        s.other = &MakeImage(under, {0, 0}, {200, 200}, "Under");
+        const Vec2 centre{270, 480};
+        ui.BuildDrawList();
+        ASSERT_EQ(ui.RaycastAt(centre), s.front);
+        const uint64_t pass = ui.LayoutPass();
+        ui.BuildDrawList();
+        EXPECT_EQ(ui.RaycastAt(centre), s.front);
+        EXPECT_EQ(ui.LayoutPass(), pass) << "nothing changed: draws and hits reuse the layout";
+
+        k.change(s);
+        EXPECT_EQ(ui.RaycastAt(centre), s.*k.hit);
+        const float area = Drawn();
+        UiStructure::Changed();
+        EXPECT_NEAR(Drawn(), area, 1e-2f) << "as a fresh layout draws";
+        if (k.finish)
+        {
+            k.finish(s);
+        }
+
+        world.Destroy(*s.canvas);
+        world.Destroy(under);
+        StepFrames(1);
+    }
+}
+
+TEST_F(UiLayoutCacheTest, RepeatedReadsAndSteadyFramesDoNotLayOutAgain)
+{
+    GameObject& hud = MakeCanvas();
+    GameObject& ring = MakeRect(hud, {0, 0}, {0, 0}, {0.5f, 0.5f}, {200, 200}, {240, 240}, "Ring");
+    ring.AddComponent<Image>();
+    UiRect& knob =
+        *MakeRect(ring, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80}, "Knob").GetComponent<UiRect>();
+    knob.Object().AddComponent<Image>();
+    UiRect& hidden = *MakeRect(hud, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, "Hidden").GetComponent<UiRect>();
+    hidden.Object().SetActive(false);
+    UiRect& loose = world.CreateObject("Loose").AddComponent<UiRect>();
+    StepFrames(2);
+
+    const uint64_t steady = ui.LayoutPass();
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR(knob.Size().x, 80, 1e-3f);
+        knob.ScreenRect();
+        ring.GetComponent<UiRect>()->ContainsScreenPoint({100, 100});
+        EXPECT_FALSE(hidden.IsPlaced());
+        EXPECT_FALSE(loose.IsPlaced());
+        ui.RaycastAt({100, 100});
+        StepFrames(1);
+    }
+    EXPECT_EQ(ui.LayoutPass(), steady) << "a still UI is laid out by no read, hit test or frame";
+
+    // The joystick: each frame reads the ring and puts the knob under the finger, then the frame draws.
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        const uint64_t before = ui.LayoutPass();
+        const Vec2 finger{100.0f + 10.0f * static_cast<float>(frame), 100};
+        EXPECT_NEAR(ring.GetComponent<UiRect>()->Size().y, 240, 1e-3f);
+        knob.SetScreenPosition(finger);
+        EXPECT_NEAR(knob.ScreenPosition().x, finger.x, 1e-3f);
+        EXPECT_TRUE(knob.ContainsScreenPoint(finger + Vec2(19, 0)));
+        EXPECT_EQ(ui.LayoutPass(), before) << "the game's reads and the knob's move lay nothing out";
+        StepFrames(1);
+        EXPECT_EQ(ui.LayoutPass(), before + 1) << "the frame lays the moved knob out once, for drawing";
+        EXPECT_NEAR(DrawnBounds(ui.GetDrawList()).Center().x, 200 * 0.5f, 1e-2f) << "the ring is drawn too";
+    }
+}
+
+TEST_F(UiLayoutCacheTest, BillboardFollowsItsObjectWithoutALayout)
+{
+    ui.SetWorldToScreen([](const Vec3& p) { return Vec3(270 + 500 * p.x / p.z, 480 + 500 * p.y / p.z, p.z); });
+    GameObject& creature = MakeObject("Creature", Vec3(0, 0, 10));
+    GameObject& bar = world.CreateObject("HealthBar", &creature);
+    auto& canvas = bar.AddComponent<Canvas>();
+    canvas.renderMode = CanvasRenderMode::Billboard;
+    canvas.size = Vec2(100, 20);
+    bar.Xform().SetLocalScale(Vec3(0.01f));
+    UiRect& fill = *MakeRect(bar, {0, 0}, {0.5f, 1}, {0, 0.5f}, {0, 0}, {0, 0}).GetComponent<UiRect>();
+    fill.Object().AddComponent<Image>();
+    ui.BuildDrawList();
+    const uint64_t pass = ui.LayoutPass();
+    for (int i = 1; i <= 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        creature.Xform().SetPosition(Vec3(static_cast<float>(i), 0, 10));
+        EXPECT_NEAR(fill.Size().x, 50, 1e-3f);
+        ui.BuildDrawList();
+        // At 10 units a world unit is 50 pixels: the bar's left half, 25 × 10 pixels, starts 25 left of the object.
+        const UiBox b = DrawnBounds(ui.GetDrawList());
+        EXPECT_NEAR(b.min.x, 270 + 50.0f * static_cast<float>(i) - 25, 1e-2f);
+        EXPECT_NEAR(b.max.x, 270 + 50.0f * static_cast<float>(i), 1e-2f);
+    }
+    EXPECT_EQ(ui.LayoutPass(), pass) << "moving in the world changes nothing on the canvas";
+    fill.anchorMax.x = 1;
+    EXPECT_NEAR(fill.Size().x, 100, 1e-3f);
 }
 
 // Hit testing

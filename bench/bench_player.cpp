@@ -1,32 +1,21 @@
+#include "app/setup.h"
+#include "platform/animator.h"
 // The player in the open world on the first outdoor scene (Crater Fields, from its file): the per-frame hooks of
 // the character's components with a finger on the joystick, a whole headless frame of the scene, the character's
 // collide-and-slide move against the scene's rocks, and a hit's red flash.
 
-#include "economy/register.h"
 #include "framework/event_manager.h"
-#include "framework/register.h"
-#include "platform/animator.h"
-#include "platform/audio.h"
-#include "platform/camera.h"
 #include "platform/character_controller.h"
-#include "platform/collision_register.h"
 #include "platform/collision_world.h"
-#include "platform/haptics.h"
 #include "platform/input.h"
-#include "platform/particles.h"
-#include "platform/render.h"
-#include "platform/render_scene.h"
 #include "platform/scene.h"
 #include "platform/trace.h"
-#include "platform/ui_register.h"
-#include "platform/ui_system.h"
 #include "platform/world.h"
 #include "player/mobile_joystick.h"
 #include "player/oxygen_timer.h"
 #include "player/player_animator.h"
 #include "player/player_health.h"
 #include "player/player_joystick_controller.h"
-#include "player/register.h"
 #include "support/alloc_counter.h"
 
 #include <benchmark/benchmark.h>
@@ -50,32 +39,13 @@ struct CraterFields
 {
     CraterFields()
     {
-        platform::RegisterPhysicsComponents();
-        platform::RegisterRenderComponents();
-        platform::RegisterUiComponents();
-        platform::RegisterAudioComponents();
-        platform::RegisterParticleComponents();
-        platform::RegisterAnimatorComponents();
-        framework::RegisterComponents();
-        economy::RegisterComponents();
-        player::RegisterComponents();
+        app::RegisterAllComponents();
 
         world.GetTrace().SetQuiet(true);
         auto& files = world.AddService(std::make_unique<platform::SceneFiles>(GAME_ASSETS_DIR));
         files.LoadBuildList();
         world.SetSceneSource(&files);
-        platform::CollisionWorld::Of(world);
-        platform::RenderScene::Of(world);
-        platform::ParticleSystems::Of(world);
-        world.AddService(platform::AudioSystem::Create(world, false));
-        world.AddService(platform::Haptics::Create(world, false));
-        auto& ui = world.AddService(std::make_unique<platform::UiSystem>(world));
-        ui.SetWorldToScreen(
-            [](const Vec3& p)
-            {
-                const platform::Camera* camera = platform::Camera::Main();
-                return camera ? camera->WorldToScreen(p) : Vec3(0, 0, -1);
-            });
+        app::AddEngineServices(world, false);
         const std::string path = std::string(GAME_ASSETS_DIR) + "/scenes/CraterFields.json";
         ok = world.ReplaceScene([&](platform::World& w) { return files.BuildFile(w, path); });
         world.Step(kFrame);

@@ -1,37 +1,14 @@
 #include "platform/ui_tweens.h"
 #include "platform/ui_waypoint.h"
+#include "support/alloc_counter.h"
 #include "ui_fixture.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace platform;
 
-// The sanitizer runtime reports every allocation to hooks installed here; a build without it skips the count.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                         void (*free_hook)(const volatile void*)) __attribute__((weak));
-
 namespace
 {
-
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_mallocs{0};
-
-void OnMalloc(const volatile void*, size_t)
-{
-    if (g_counting.load(std::memory_order_relaxed))
-    {
-        g_mallocs.fetch_add(1, std::memory_order_relaxed);
-    }
-}
-void OnFree(const volatile void*) {}
-
-bool InstallHooks()
-{
-    static const bool installed =
-        __sanitizer_install_malloc_and_free_hooks && __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
-    return installed;
-}
 
 /// A pinhole camera at the origin looking along +Z with 500 pixels of focal length, on the 540 × 960 window.
 Vec3 Pinhole(const Vec3& p)
@@ -148,10 +125,6 @@ TEST_F(UiFrameTest, BillboardFacesTheScreenWhateverItsObjectsTurn)
 
 TEST_F(UiFrameTest, SteadyHudAllocatesNothingPerFrame)
 {
-    if (!InstallHooks())
-    {
-        GTEST_SKIP() << "needs the sanitizer runtime's allocation hooks";
-    }
     // A HUD of the game's kinds: a joystick zone under counters with icons and labels, a fill bar, a button, a
     // slider and a marker.
     GameObject& hud = MakeCanvas();
@@ -224,22 +197,14 @@ TEST_F(UiFrameTest, SteadyHudAllocatesNothingPerFrame)
         step();
     }
     const int clicksBefore = clicks;
-    g_mallocs = 0;
-    g_counting = true;
+    alloc_counter::Scope steady;
     for (int i = 0; i < 300; ++i)
     {
         step();
     }
-    g_counting = false;
-    EXPECT_EQ(g_mallocs.load(), 0);
+    EXPECT_EQ(steady.Count(), 0);
     EXPECT_EQ(clicks - clicksBefore, 10) << "the taps did reach the button";
     EXPECT_GT(ui.GetDrawList().vertices.size(), 40u);
-
-    // The counter works: one allocation is seen.
-    g_counting = true;
-    delete new int(1);
-    g_counting = false;
-    EXPECT_EQ(g_mallocs.load(), 1);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // straight against GL in the same run; and the same frame with every mesh kind, transparency and point lights.
 // Goals: under 50 draw calls a frame, and the full frame within 2x of the bare draw.
 
+#include "hud_fixture.h"
 #include "platform/camera.h"
 #include "platform/draw_list.h"
 #include "platform/input.h"
@@ -109,21 +110,7 @@ void MakeScene(World& world, bool full, bool mixed)
     }
 }
 
-GameObject& Rect(World& w, GameObject& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 pos, Vec2 size)
-{
-    GameObject& o = w.CreateObject("Rect", &parent);
-    auto& r = o.AddComponent<UiRect>();
-    r.anchorMin = anchorMin;
-    r.anchorMax = anchorMax;
-    r.pivot = pivot;
-    r.anchoredPosition = pos;
-    r.sizeDelta = size;
-    return o;
-}
-
-/// The game's HUD at its fullest (the one bench_ui measures): five currency counters, the oxygen label and bar, a
-/// radial timer, an upgrade panel of twelve buttons with three labels each, the map slider and four waypoint
-/// markers, about 90 graphics and 60 labels.
+/// The HUD bench_ui measures, projected through the main camera.
 void MakeHud(World& world)
 {
     auto& ui = world.AddService(std::make_unique<UiSystem>(world));
@@ -133,56 +120,7 @@ void MakeHud(World& world)
             const Camera* camera = Camera::Main();
             return camera ? camera->WorldToScreen(p) : Vec3(0, 0, -1);
         });
-    GameObject& hud = world.CreateObject("Hud");
-    hud.AddComponent<Canvas>();
-    const Sprite icons[5] = {Sprite::Money, Sprite::Dna, Sprite::Gem, Sprite::Fuel, Sprite::Key};
-    for (int i = 0; i < 5; ++i)
-    {
-        GameObject& panel =
-            Rect(world, hud, {0, 1}, {0, 1}, {0, 1}, {30, -30 - 120.0f * static_cast<float>(i)}, {320, 100});
-        panel.AddComponent<Image>().sprite = Sprite::RoundedRect;
-        Rect(world, panel, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {80, 80}).AddComponent<Image>().sprite = icons[i];
-        auto& l = Rect(world, panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {50, 0}, {-120, -10}).AddComponent<Label>();
-        l.SetText("<b>1.50K</b>");
-        l.bestFit = true;
-    }
-    Rect(world, hud, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -140}, {300, 90}).AddComponent<Label>().SetText("14.0");
-    auto& bar = Rect(world, hud, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {500, 60}).AddComponent<Image>();
-    bar.sprite = Sprite::RoundedRect;
-    bar.fillMethod = FillMethod::Horizontal;
-    bar.fillAmount = 0.6f;
-    auto& radial = Rect(world, hud, {1, 1}, {1, 1}, {1, 1}, {-40, -120}, {200, 200}).AddComponent<Image>();
-    radial.sprite = Sprite::Circle;
-    radial.fillMethod = FillMethod::Radial;
-    radial.fillAmount = 0.65f;
-    for (int i = 0; i < 12; ++i)
-    {
-        GameObject& b =
-            Rect(world, hud, {0.5f, 0}, {0.5f, 0}, {0.5f, 0},
-                 {-330.0f + 330.0f * static_cast<float>(i % 3), 100 + 260.0f * static_cast<float>(i / 3)}, {300, 240});
-        b.AddComponent<Image>().sprite = Sprite::RoundedRect;
-        b.AddComponent<Button>();
-        const char* texts[3] = {"Lv 3", "1.20K", "1.5>1.6"};
-        for (int k = 0; k < 3; ++k)
-        {
-            auto& l = Rect(world, b, {0, 0}, {1, 0}, {0.5f, 0}, {0, 10 + 75.0f * static_cast<float>(k)}, {-20, 70})
-                          .AddComponent<Label>();
-            l.SetText(texts[k]);
-            l.bestFit = true;
-        }
-    }
-    GameObject& track = Rect(world, hud, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {30, 800});
-    GameObject& fill = Rect(world, track, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    fill.AddComponent<Image>();
-    auto& slider = track.AddComponent<Slider>();
-    slider.direction = SliderDirection::BottomToTop;
-    slider.fillRect = fill.GetComponent<UiRect>()->Self<UiRect>();
-    for (int i = 0; i < 4; ++i)
-    {
-        GameObject& cave = world.CreateObject("Cave");
-        cave.Xform().SetPosition(Vec3(-30.0f + 20.0f * static_cast<float>(i), 0, i % 2 ? 10.0f : -10.0f));
-        cave.AddComponent<Waypoint>().SetDescription("Cave");
-    }
+    bench_hud::MakeHud(world);
 }
 
 /// One frame as the game draws it: 500 objects over the ground with a full HUD on top.

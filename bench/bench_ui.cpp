@@ -2,6 +2,7 @@
 // rectangles (a whole pass, and the check that finds nothing moved), game reads of rectangles, a joystick knob
 // following the finger, a counter whose text changes every frame, and hit tests; with heap allocations counted.
 
+#include "hud_fixture.h"
 #include "platform/input.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_controls.h"
@@ -26,17 +27,7 @@ using namespace platform;
 namespace
 {
 
-GameObject& Rect(World& w, GameObject& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 pos, Vec2 size)
-{
-    GameObject& o = w.CreateObject("Rect", &parent);
-    auto& r = o.AddComponent<UiRect>();
-    r.anchorMin = anchorMin;
-    r.anchorMax = anchorMax;
-    r.pivot = pivot;
-    r.anchoredPosition = pos;
-    r.sizeDelta = size;
-    return o;
-}
+using bench_hud::Rect;
 
 /// Five currency counters, an oxygen label, two fill bars, a radial timer, twelve upgrade buttons with three
 /// labels each, a map slider, a joystick zone and four waypoint markers: about 90 graphics and 60 labels.
@@ -58,58 +49,9 @@ struct Hud
                 const float z = p.z > 1e-4f || p.z < -1e-4f ? p.z : 1e-4f;
                 return Vec3(540 + 900 * p.x / z, 960 + 900 * p.y / z, p.z);
             });
-        GameObject& hud = world.CreateObject("Hud");
-        hud.AddComponent<Canvas>();
-        Rect(world, hud, {0, 0}, {1, 0.3f}, {0.5f, 0.5f}, {0, 0}, {0, 0}).AddComponent<Image>().SetAlpha(0);
-        const Sprite icons[5] = {Sprite::Money, Sprite::Dna, Sprite::Gem, Sprite::Fuel, Sprite::Key};
-        for (int i = 0; i < 5; ++i)
-        {
-            GameObject& panel =
-                Rect(world, hud, {0, 1}, {0, 1}, {0, 1}, {30, -30 - 120.0f * static_cast<float>(i)}, {320, 100});
-            panel.AddComponent<Image>().sprite = Sprite::RoundedRect;
-            Rect(world, panel, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {10, 0}, {80, 80}).AddComponent<Image>().sprite =
-                icons[i];
-            auto& l = Rect(world, panel, {0, 0}, {1, 1}, {0.5f, 0.5f}, {50, 0}, {-120, -10}).AddComponent<Label>();
-            l.SetText("<b>1.50K</b>");
-            l.bestFit = true;
-        }
-        oxygen = &Rect(world, hud, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -140}, {300, 90}).AddComponent<Label>();
-        oxygen->SetText("14.0");
-        bar = &Rect(world, hud, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -40}, {500, 60}).AddComponent<Image>();
-        bar->sprite = Sprite::RoundedRect;
-        bar->fillMethod = FillMethod::Horizontal;
-        auto& radial = Rect(world, hud, {1, 1}, {1, 1}, {1, 1}, {-40, -120}, {200, 200}).AddComponent<Image>();
-        radial.sprite = Sprite::Circle;
-        radial.fillMethod = FillMethod::Radial;
-        radial.fillAmount = 0.65f;
-        for (int i = 0; i < 12; ++i)
-        {
-            GameObject& b = Rect(
-                world, hud, {0.5f, 0}, {0.5f, 0}, {0.5f, 0},
-                {-330.0f + 330.0f * static_cast<float>(i % 3), 100 + 260.0f * static_cast<float>(i / 3)}, {300, 240});
-            b.AddComponent<Image>().sprite = Sprite::RoundedRect;
-            b.AddComponent<Button>();
-            const char* texts[3] = {"Lv 3", "1.20K", "1.5>1.6"};
-            for (int k = 0; k < 3; ++k)
-            {
-                auto& l = Rect(world, b, {0, 0}, {1, 0}, {0.5f, 0}, {0, 10 + 75.0f * static_cast<float>(k)}, {-20, 70})
-                              .AddComponent<Label>();
-                l.SetText(texts[k]);
-                l.bestFit = true;
-            }
-        }
-        GameObject& track = Rect(world, hud, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-40, 0}, {30, 800});
-        GameObject& fill = Rect(world, track, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        fill.AddComponent<Image>();
-        auto& slider = track.AddComponent<Slider>();
-        slider.direction = SliderDirection::BottomToTop;
-        slider.fillRect = fill.GetComponent<UiRect>()->Self<UiRect>();
-        for (int i = 0; i < 4; ++i)
-        {
-            GameObject& cave = world.CreateObject("Cave");
-            cave.Xform().SetPosition(Vec3(-30.0f + 20.0f * static_cast<float>(i), 0, i % 2 ? 10.0f : -10.0f));
-            cave.AddComponent<Waypoint>().SetDescription("Cave");
-        }
+        const bench_hud::HudParts parts = bench_hud::MakeHud(world);
+        oxygen = parts.oxygen;
+        bar = parts.bar;
         ui->BuildDrawList();
     }
 };

@@ -1,9 +1,9 @@
 // The engine core's per-frame costs, each measured beside the plain loop that does the same work without the
 // engine: hook dispatch over 10,000 components, 10,000 live tweens, tween creation, and heap allocations per frame.
 
-#include "platform/object.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/core/object.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
 #include "support/alloc_counter.h"
 
 #include <algorithm>

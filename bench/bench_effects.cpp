@@ -1,10 +1,10 @@
 #include "framework/object_pool.h"
 #include "framework/particle_manager.h"
-#include "platform/audio.h"
-#include "platform/audio_mixer.h"
-#include "platform/object.h"
-#include "platform/particles.h"
-#include "platform/world.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/internal/mixer.h"
+#include "platform/core/object.h"
+#include "platform/render/particles.h"
+#include "platform/core/world.h"
 #include "support/alloc_counter.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
 #include "framework/event_manager.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "support/alloc_counter.h"
 
 #include <benchmark/benchmark.h>

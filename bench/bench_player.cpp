@@ -1,16 +1,16 @@
 #include "app/setup.h"
-#include "platform/animator.h"
+#include "platform/anim/animator.h"
 // The player in the open world on the first outdoor scene (Crater Fields, from its file): the per-frame hooks of
 // the character's components with a finger on the joystick, a whole headless frame of the scene, the character's
 // collide-and-slide move against the scene's rocks, and a hit's red flash.
 
 #include "framework/event_manager.h"
-#include "platform/character_controller.h"
-#include "platform/collision_world.h"
-#include "platform/input.h"
-#include "platform/scene.h"
-#include "platform/trace.h"
-#include "platform/world.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collision_world.h"
+#include "platform/core/input.h"
+#include "platform/core/scene.h"
+#include "platform/core/trace.h"
+#include "platform/core/world.h"
 #include "player/mobile_joystick.h"
 #include "player/oxygen_timer.h"
 #include "player/player_animator.h"

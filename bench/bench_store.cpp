@@ -1,7 +1,7 @@
 // Saved-progress store: what one committed write costs through the store against the same upsert done straight
 // on SQLite (same disk, same settings), and what a cached read costs.
 
-#include "platform/store.h"
+#include "platform/store/sqlite_store.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>

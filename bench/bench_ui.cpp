@@ -3,14 +3,14 @@
 // following the finger, a counter whose text changes every frame, and hit tests; with heap allocations counted.
 
 #include "hud_fixture.h"
-#include "platform/input.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_controls.h"
-#include "platform/ui_graphics.h"
-#include "platform/ui_register.h"
-#include "platform/ui_system.h"
-#include "platform/ui_waypoint.h"
-#include "platform/world.h"
+#include "platform/core/input.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/register.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/waypoint.h"
+#include "platform/core/world.h"
 #include "support/alloc_counter.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/collision_shapes.h"
+#include "platform/physics/collision_shapes.h"
 
 #include <algorithm>
 #include <cmath>

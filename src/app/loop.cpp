@@ -1,12 +1,12 @@
 #include "app/summary.h"
 #include "framework/ex_game_manager.h"
 #include "framework/game_state.h"
-#include "platform/input.h"
-#include "platform/render.h"
-#include "platform/trace.h"
-#include "platform/ui_system.h"
-#include "platform/window.h"
-#include "platform/world.h"
+#include "platform/core/input.h"
+#include "platform/render/render.h"
+#include "platform/core/trace.h"
+#include "platform/ui/ui_system.h"
+#include "platform/render/window.h"
+#include "platform/core/world.h"
 
 #include <chrono>
 #include <fmt/format.h>

@@ -2,11 +2,11 @@
 
 #include "app/setup.h"
 #include "app/summary.h"
-#include "platform/input.h"
-#include "platform/scene.h"
-#include "platform/store.h"
-#include "platform/trace.h"
-#include "platform/world.h"
+#include "platform/core/input.h"
+#include "platform/core/scene.h"
+#include "platform/store/sqlite_store.h"
+#include "platform/core/trace.h"
+#include "platform/core/world.h"
 
 #include <fmt/format.h>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "app/summary.h"
 
-#include "platform/store.h"
-#include "platform/world.h"
+#include "platform/core/store.h"
+#include "platform/core/world.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>

@@ -1,9 +1,9 @@
 #include "economy/collect_currency.h"
 
-#include "platform/locale.h"
-#include "platform/tween.h"
-#include "platform/ui_graphics.h"
-#include "platform/world.h"
+#include "platform/core/locale.h"
+#include "platform/core/tween.h"
+#include "platform/ui/graphics.h"
+#include "platform/core/world.h"
 
 namespace game
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui_sprites.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/ui/sprites.h"
 
 namespace platform
 {

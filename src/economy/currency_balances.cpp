@@ -6,11 +6,11 @@
 #include "framework/ex_game_manager.h"
 #include "framework/ex_time_manager.h"
 #include "framework/save_keys.h"
-#include "platform/input.h"
-#include "platform/store.h"
-#include "platform/trace.h"
-#include "platform/ui_graphics.h"
-#include "platform/world.h"
+#include "platform/core/input.h"
+#include "platform/core/store.h"
+#include "platform/core/trace.h"
+#include "platform/ui/graphics.h"
+#include "platform/core/world.h"
 
 #include <fmt/format.h>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/flow_seams.h"
-#include "platform/component.h"
-#include "platform/tween.h"
+#include "platform/core/component.h"
+#include "platform/core/tween.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,7 @@
 #include "economy/dp_manager.h"
 
 #include "framework/save_keys.h"
-#include "platform/store.h"
+#include "platform/core/store.h"
 
 namespace game
 {

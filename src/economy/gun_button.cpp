@@ -4,10 +4,10 @@
 #include "economy/weapon_manager.h"
 #include "economy/weapon_so.h"
 #include "framework/save_keys.h"
-#include "platform/locale.h"
-#include "platform/store.h"
-#include "platform/ui_graphics.h"
-#include "platform/world.h"
+#include "platform/core/locale.h"
+#include "platform/core/store.h"
+#include "platform/ui/graphics.h"
+#include "platform/core/world.h"
 
 #include <algorithm>
 

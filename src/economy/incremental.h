@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/handle.h"
+#include "platform/core/handle.h"
 
 #include <string>
 

@@ -2,10 +2,10 @@
 #include "economy/dp_manager.h"
 #include "economy/incremental_manager.h"
 #include "framework/save_keys.h"
-#include "platform/locale.h"
-#include "platform/store.h"
-#include "platform/ui_graphics.h"
-#include "platform/world.h"
+#include "platform/core/locale.h"
+#include "platform/core/store.h"
+#include "platform/ui/graphics.h"
+#include "platform/core/world.h"
 
 namespace game
 {

@@ -4,11 +4,11 @@
 #include "economy/suit_outfit.h"
 #include "framework/ex_game_manager.h"
 #include "framework/save_keys.h"
-#include "platform/haptics.h"
-#include "platform/store.h"
-#include "platform/trace.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/audio/haptics.h"
+#include "platform/core/store.h"
+#include "platform/core/trace.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 
 #include "economy/incremental.h"
 #include "framework/flow_seams.h"
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 #include "economy/currency_manager.h"
-#include "platform/locale.h"
+#include "platform/core/locale.h"
 
 #include <array>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "economy/dp_manager.h"
 #include "economy/incremental_manager.h"
 #include "framework/save_keys.h"
-#include "platform/store.h"
+#include "platform/core/store.h"
 
 #include <algorithm>
 

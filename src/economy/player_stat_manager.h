@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/singleton.h"
-#include "platform/curve.h"
+#include "platform/core/curve.h"
 
 #include <string>
 #include <string_view>

@@ -8,9 +8,9 @@
 #include "economy/player_stat_manager.h"
 #include "economy/weapon_manager.h"
 #include "economy/weapon_ui_manager.h"
-#include "platform/curve.h"
-#include "platform/registry.h"
-#include "platform/ui_graphics.h"
+#include "platform/core/curve.h"
+#include "platform/core/registry.h"
+#include "platform/ui/graphics.h"
 
 namespace game
 {

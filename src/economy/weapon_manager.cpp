@@ -2,10 +2,10 @@
 
 #include "economy/weapon_so.h"
 #include "framework/save_keys.h"
-#include "platform/scene.h"
-#include "platform/store.h"
-#include "platform/trace.h"
-#include "platform/world.h"
+#include "platform/core/scene.h"
+#include "platform/core/store.h"
+#include "platform/core/trace.h"
+#include "platform/core/world.h"
 
 namespace game
 {

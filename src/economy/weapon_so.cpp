@@ -1,10 +1,10 @@
 #include "economy/weapon_so.h"
 
 #include "framework/save_keys.h"
-#include "platform/data_file.h"
-#include "platform/registry.h"
-#include "platform/scene.h"
-#include "platform/store.h"
+#include "platform/core/data_file.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+#include "platform/core/store.h"
 
 #include <cmath>
 #include <fmt/format.h>

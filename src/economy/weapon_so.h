@@ -1,7 +1,7 @@
 #pragma once
 
 #include "economy/incremental.h"
-#include "platform/ui_sprites.h"
+#include "platform/ui/sprites.h"
 
 #include <memory>
 #include <string>

@@ -3,9 +3,9 @@
 #include "economy/gun_button.h"
 #include "economy/weapon_manager.h"
 #include "framework/save_keys.h"
-#include "platform/store.h"
-#include "platform/ui_canvas.h"
-#include "platform/world.h"
+#include "platform/core/store.h"
+#include "platform/ui/canvas.h"
+#include "platform/core/world.h"
 
 namespace game
 {

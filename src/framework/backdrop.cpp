@@ -1,8 +1,8 @@
 #include "framework/backdrop.h"
 
-#include "platform/object.h"
-#include "platform/ui_graphics.h"
-#include "platform/world.h"
+#include "platform/core/object.h"
+#include "platform/ui/graphics.h"
+#include "platform/core/world.h"
 
 namespace game
 {

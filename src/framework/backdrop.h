@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/tween.h"
+#include "platform/core/tween.h"
 
 namespace platform
 {

@@ -1,8 +1,8 @@
 #include "framework/event_manager.h"
 
 #include "framework/world_session.h"
-#include "platform/trace.h"
-#include "platform/world.h"
+#include "platform/core/trace.h"
+#include "platform/core/world.h"
 
 #include <algorithm>
 

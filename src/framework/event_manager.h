@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/function.h"
+#include "platform/core/component.h"
+#include "platform/core/function.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "framework/event_manager.h"
 #include "framework/flow_seams.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 
 namespace game
 {

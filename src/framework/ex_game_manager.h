@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/game_manager.h"
-#include "platform/handle.h"
+#include "platform/core/handle.h"
 
 #include <string_view>
 

@@ -1,9 +1,9 @@
 #include "framework/backdrop.h"
 #include "framework/ex_game_manager.h"
 #include "framework/flow_seams.h"
-#include "platform/object.h"
-#include "platform/tween.h"
-#include "platform/world.h"
+#include "platform/core/object.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
 
 namespace game
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/tween.h"
+#include "platform/core/component.h"
+#include "platform/core/tween.h"
 
 namespace game
 {

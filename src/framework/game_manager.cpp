@@ -1,7 +1,7 @@
 #include "framework/game_manager.h"
 
 #include "framework/flow_seams.h"
-#include "platform/haptics.h"
+#include "platform/audio/haptics.h"
 
 namespace game::flow
 {

@@ -1,7 +1,7 @@
 #include "framework/game_manager_utils.h"
 
 #include "framework/number_format.h"
-#include "platform/input.h"
+#include "platform/core/input.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 #include <string>
 #include <string_view>

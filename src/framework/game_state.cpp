@@ -1,7 +1,7 @@
 #include "framework/game_state.h"
 
-#include "platform/trace.h"
-#include "platform/world.h"
+#include "platform/core/trace.h"
+#include "platform/core/world.h"
 
 namespace game
 {

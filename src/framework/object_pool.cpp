@@ -1,7 +1,7 @@
 #include "framework/object_pool.h"
 
-#include "platform/object.h"
-#include "platform/world.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "framework/particle_manager.h"
 
 #include "framework/object_pool.h"
-#include "platform/object.h"
-#include "platform/particles.h"
+#include "platform/core/object.h"
+#include "platform/render/particles.h"
 
 namespace game
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "framework/singleton.h"
-#include "platform/handle.h"
-#include "platform/math.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
 
 #include <string_view>
 

@@ -4,8 +4,8 @@
 #include "framework/ex_game_manager.h"
 #include "framework/ex_time_manager.h"
 #include "framework/scene_loader.h"
-#include "platform/registry.h"
-#include "platform/ui_graphics.h"
+#include "platform/core/registry.h"
+#include "platform/ui/graphics.h"
 
 namespace framework
 {

@@ -1,10 +1,10 @@
 #include "framework/scene_loader.h"
 
 #include "framework/save_keys.h"
-#include "platform/object.h"
-#include "platform/store.h"
-#include "platform/trace.h"
-#include "platform/world.h"
+#include "platform/core/object.h"
+#include "platform/core/store.h"
+#include "platform/core/trace.h"
+#include "platform/core/world.h"
 
 #include <fmt/format.h>
 

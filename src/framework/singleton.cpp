@@ -1,6 +1,6 @@
 #include "framework/singleton.h"
 
-#include "platform/trace.h"
+#include "platform/core/trace.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "framework/world_session.h"
-#include "platform/component.h"
-#include "platform/object.h"
-#include "platform/world.h"
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #include "player/jetpack_controller.h"
 
-#include "platform/light.h"
-#include "platform/object.h"
-#include "platform/particles.h"
+#include "platform/render/light.h"
+#include "platform/core/object.h"
+#include "platform/render/particles.h"
 
 namespace game
 {

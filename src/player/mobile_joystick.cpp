@@ -1,10 +1,10 @@
 #include "player/mobile_joystick.h"
 
 #include "framework/ex_game_manager.h"
-#include "platform/input.h"
-#include "platform/object.h"
-#include "platform/ui_canvas.h"
-#include "platform/world.h"
+#include "platform/core/input.h"
+#include "platform/core/object.h"
+#include "platform/ui/canvas.h"
+#include "platform/core/world.h"
 
 #include <algorithm>
 #include <limits>

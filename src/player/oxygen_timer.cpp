@@ -4,9 +4,9 @@
 #include "framework/event_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/ex_time_manager.h"
-#include "platform/tween.h"
-#include "platform/ui_graphics.h"
-#include "platform/world.h"
+#include "platform/core/tween.h"
+#include "platform/ui/graphics.h"
+#include "platform/core/world.h"
 #include "player/scene_fade.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "player/player_animator.h"
 
 #include "framework/event_manager.h"
-#include "platform/animator.h"
-#include "platform/object.h"
-#include "platform/world.h"
+#include "platform/anim/animator.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
 
 #include <algorithm>
 #include <cmath>

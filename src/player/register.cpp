@@ -1,9 +1,9 @@
 #include "player/register.h"
 
-#include "platform/animator.h"
-#include "platform/registry.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_graphics.h"
+#include "platform/anim/animator.h"
+#include "platform/core/registry.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphics.h"
 #include "player/jetpack_controller.h"
 #include "player/mobile_joystick.h"
 #include "player/oxygen_timer.h"

@@ -3,10 +3,10 @@
 #include "framework/ex_time_manager.h"
 #include "framework/save_keys.h"
 #include "framework/scene_loader.h"
-#include "platform/store.h"
-#include "platform/ui_graphics.h"
-#include "platform/ui_tweens.h"
-#include "platform/world.h"
+#include "platform/core/store.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/tweens.h"
+#include "platform/core/world.h"
 
 namespace game
 {

@@ -1,8 +1,8 @@
 #include "economy/collect_currency.h"
 #include "economy/dp_manager.h"
 #include "economy_fixture.h"
-#include "platform/input.h"
-#include "platform/locale.h"
+#include "platform/core/input.h"
+#include "platform/core/locale.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 #include "economy/register.h"
 #include "framework/ex_game_manager.h"
 #include "framework/ex_time_manager.h"
-#include "platform/haptics.h"
-#include "platform/object.h"
-#include "platform/store.h"
-#include "platform/trace.h"
-#include "platform/ui_graphics.h"
-#include "platform/world.h"
+#include "platform/audio/haptics.h"
+#include "platform/core/object.h"
+#include "platform/core/store.h"
+#include "platform/core/trace.h"
+#include "platform/ui/graphics.h"
+#include "platform/core/world.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,8 @@
 #include "economy/incremental_manager.h"
 #include "economy/suit_outfit.h"
 #include "economy_fixture.h"
-#include "platform/locale.h"
+#include "platform/core/locale.h"
+#include "platform/store/sqlite_store.h"
 
 #include <deque>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "economy/dp_manager.h"
 #include "economy/incremental_manager.h"
 #include "economy/player_stat_manager.h"
-#include "platform/store.h"
-#include "platform/world.h"
+#include "platform/core/store.h"
+#include "platform/core/world.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "economy/weapon_ui_manager.h"
 #include "economy_fixture.h"
 #include "framework/register.h"
-#include "platform/locale.h"
-#include "platform/render.h"
-#include "platform/scene.h"
-#include "platform/ui_register.h"
+#include "platform/core/locale.h"
+#include "platform/render/render.h"
+#include "platform/core/scene.h"
+#include "platform/ui/register.h"
 
 #include <filesystem>
 #include <fmt/format.h>

@@ -1,8 +1,8 @@
 #include "framework/audio_manager.h"
 #include "framework/effects_register.h"
-#include "platform/audio.h"
-#include "platform/scene.h"
-#include "platform/trace.h"
+#include "platform/audio/audio.h"
+#include "platform/core/scene.h"
+#include "platform/core/trace.h"
 #include "support/world_fixture.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "flow_fixture.h"
 #include "framework/ex_game_manager.h"
 #include "framework/flow_seams.h"
-#include "platform/animator.h"
-#include "platform/colliders.h"
-#include "platform/ui_graphics.h"
+#include "platform/anim/animator.h"
+#include "platform/physics/colliders.h"
+#include "platform/ui/graphics.h"
 
 #include <gtest/gtest.h>
 

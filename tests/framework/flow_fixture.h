@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/object.h"
-#include "platform/trace.h"
-#include "platform/world.h"
+#include "platform/core/object.h"
+#include "platform/core/trace.h"
+#include "platform/core/world.h"
 
 #include <algorithm>
 #include <functional>

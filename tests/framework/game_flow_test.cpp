@@ -3,12 +3,12 @@
 #include "framework/ex_game_manager.h"
 #include "framework/flow_seams.h"
 #include "framework/register.h"
-#include "platform/haptics.h"
-#include "platform/registry.h"
-#include "platform/scene.h"
-#include "platform/trace.h"
-#include "platform/ui_graphics.h"
-#include "platform/ui_register.h"
+#include "platform/audio/haptics.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+#include "platform/core/trace.h"
+#include "platform/ui/graphics.h"
+#include "platform/ui/register.h"
 
 #include <cstdio>
 #include <fstream>

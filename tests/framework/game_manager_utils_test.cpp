@@ -1,6 +1,6 @@
 #include "framework/game_manager_utils.h"
 #include "framework/number_format.h"
-#include "platform/input.h"
+#include "platform/core/input.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "framework/object_pool.h"
-#include "platform/object.h"
+#include "platform/core/object.h"
 #include "support/world_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 #include "framework/audio_manager.h"
 #include "framework/register.h"
 #include "framework/scene_loader.h"
-#include "platform/audio.h"
-#include "platform/scene.h"
-#include "platform/store.h"
+#include "platform/audio/audio.h"
+#include "platform/core/scene.h"
+#include "platform/core/store.h"
 
 #include <gtest/gtest.h>
 

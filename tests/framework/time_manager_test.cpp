@@ -1,6 +1,6 @@
 #include "flow_fixture.h"
 #include "framework/ex_time_manager.h"
-#include "platform/tween.h"
+#include "platform/core/tween.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The demo scene from the build list, rendered headless at a fixed game time, against its reference image.
 
-#include "platform/camera.h"
-#include "platform/collision_register.h"
-#include "platform/input.h"
-#include "platform/render.h"
-#include "platform/scene.h"
-#include "platform/trace.h"
-#include "platform/ui_register.h"
-#include "platform/ui_system.h"
-#include "platform/window.h"
-#include "platform/world.h"
+#include "platform/render/camera.h"
+#include "platform/physics/register.h"
+#include "platform/core/input.h"
+#include "platform/render/render.h"
+#include "platform/core/scene.h"
+#include "platform/core/trace.h"
+#include "platform/ui/register.h"
+#include "platform/ui/ui_system.h"
+#include "platform/render/window.h"
+#include "platform/core/world.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>

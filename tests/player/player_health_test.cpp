@@ -1,5 +1,5 @@
-#include "platform/haptics.h"
-#include "platform/mesh_renderer.h"
+#include "platform/audio/haptics.h"
+#include "platform/render/mesh_renderer.h"
 #include "player/player_fixture.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/draw_list.h"
-#include "platform/render.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/render.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/core/world.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform
+{
+
+/// Scene and template files under an assets folder, and the build list that numbers the scenes.
+///
+/// assets/scenes/build.json: {"scenes": ["Boot.json", ...], "layers": {"8": "Player", ...}}
+/// A scene file: {"objects": [OBJECT, ...]}; a template file assets/templates/NAME.json: one OBJECT.
+/// OBJECT: {"name", "tag", "layer" (number or name), "active", "position", "rotation" (Euler degrees),
+/// "scale" (number or [x,y,z]), "components": [{"type": "Name", field: value, ...}], "children": [OBJECT, ...]}
+/// or {"template": "NAME", ...} to place a copy of a template, with the same keys as overrides (a component entry
+/// of a type the copy already has sets fields on it).
+/// Errors name the file, object and field; a bad part is skipped and the rest loads.
+class SceneFiles final : public SceneSource, public Service
+{
+public:
+    explicit SceneFiles(std::string assetsDir);
+
+    /// Reads the build list; false with `Errors()` set when it is missing or malformed.
+    bool LoadBuildList();
+    int Count() const override { return static_cast<int>(_scenes.size()); }
+    bool Build(World& world, int buildIndex) override;
+    /// Builds a scene file (any path) into the world; false when anything in it was wrong (what could be read
+    /// is still built).
+    bool BuildFile(World& world, const std::string& path);
+    /// Builds a scene from JSON text; `fileName` names it in messages.
+    bool BuildText(World& world, std::string_view text, std::string_view fileName);
+    /// The template asset NAME (loaded on first use, kept under the world's asset root), or null.
+    GameObject* Template(World& world, std::string_view name);
+
+    /// Messages of the last load, one per problem.
+    const std::vector<std::string>& Errors() const { return _errors; }
+    const std::string& AssetsDir() const { return _assets; }
+    const std::string& ScenePath(int buildIndex) const { return _scenes.at(static_cast<size_t>(buildIndex)); }
+
+private:
+    std::string _assets;
+    std::vector<std::string> _scenes;
+    std::vector<std::string> _errors;
+};
+
+/// Reads a whole file; false when it cannot be read.
+bool ReadTextFile(const std::string& path, std::string& out);
+
+} // namespace platform

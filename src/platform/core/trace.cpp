@@ -1,0 +1,155 @@
+#include "platform/core/trace.h"
+
+#include "platform/core/store.h"
+
+#include <cmath>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace platform
+{
+
+namespace
+{
+std::string Quote(std::string_view s)
+{
+    return nlohmann::json(std::string(s)).dump();
+}
+} // namespace
+
+Trace::~Trace()
+{
+    if (_file)
+    {
+        std::fclose(_file);
+    }
+}
+
+bool Trace::Open(const std::string& path)
+{
+    if (_file)
+    {
+        std::fclose(_file);
+    }
+    _file = std::fopen(path.c_str(), "w");
+    return _file != nullptr;
+}
+
+void Trace::WriteLine(std::string_view kind, std::string_view fieldsJson)
+{
+    if (!_file)
+    {
+        return;
+    }
+    fmt::print(_file, "{{\"t\":{},\"f\":{},\"kind\":\"{}\"{}{}}}\n", nlohmann::json(_clock.time).dump(),
+               _clock.frameCount, kind, fieldsJson.empty() ? "" : ",", fieldsJson);
+    std::fflush(_file);
+}
+
+void Trace::Log(std::string_view text)
+{
+    if (!_quiet)
+    {
+        fmt::print(stderr, "{}\n", text);
+    }
+    if (_capture)
+    {
+        _captured.emplace_back(text);
+    }
+    if (_file)
+    {
+        WriteLine("log", fmt::format("\"text\":{}", Quote(text)));
+    }
+}
+
+void Trace::Event(std::string_view name)
+{
+    if (_file)
+    {
+        WriteLine("event", fmt::format("\"name\":{}", Quote(name)));
+    }
+}
+
+void Trace::State(std::string_view state)
+{
+    if (_file)
+    {
+        WriteLine("state", fmt::format("\"state\":{}", Quote(state)));
+    }
+}
+
+void Trace::Load(int buildIndex)
+{
+    if (_file)
+    {
+        WriteLine("load", fmt::format("\"index\":{}", buildIndex));
+    }
+}
+
+void Trace::StoreWrite(std::string_view key, const StoreValue& value)
+{
+    if (!_file)
+    {
+        return;
+    }
+    std::string v;
+    const char* type = "int";
+    switch (value.kind)
+    {
+    case StoreKind::Int: v = std::to_string(value.i); break;
+    case StoreKind::Float:
+        type = "float";
+        v = nlohmann::json(value.f).dump();
+        break;
+    case StoreKind::String:
+        type = "string";
+        v = Quote(value.s);
+        break;
+    }
+    WriteLine("store", fmt::format("\"key\":{},\"type\":\"{}\",\"value\":{}", Quote(key), type, v));
+}
+
+void Trace::StoreErase()
+{
+    if (_file)
+    {
+        WriteLine("store", "\"erase\":true");
+    }
+}
+
+void Trace::Sound(std::string_view op, std::string_view name)
+{
+    if (_file)
+    {
+        WriteLine("sound", fmt::format("\"op\":{},\"name\":{}", Quote(op), Quote(name)));
+    }
+}
+
+void Trace::HapticPreset(std::string_view preset)
+{
+    if (_file)
+    {
+        WriteLine("haptic", fmt::format("\"preset\":{}", Quote(preset)));
+    }
+}
+
+void Trace::HapticPulse(float amplitude, float frequency, float duration)
+{
+    // Shortest text that reads back as the same float: 0.1f is written 0.1, not 0.10000000149011612.
+    const auto number = [](float v) { return std::isfinite(v) ? fmt::format("{}", v) : std::string("null"); };
+    if (_file)
+    {
+        WriteLine("haptic", fmt::format("\"amplitude\":{},\"frequency\":{},\"duration\":{}", number(amplitude),
+                                        number(frequency), number(duration)));
+    }
+}
+
+void Trace::App(std::string_view name, std::string_view paramsJson)
+{
+    if (_file)
+    {
+        WriteLine("app", fmt::format("\"name\":{},\"params\":{}", Quote(name), paramsJson.empty() ? "{}" : paramsJson));
+    }
+}
+
+} // namespace platform

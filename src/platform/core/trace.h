@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/core/clock.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform
+{
+
+struct StoreValue;
+
+/// The debug log and the --trace record: one JSON line per notable happening, each with the game time `t`, the
+/// frame `f` and a `kind`. Log lines always go to stderr; the trace file is written only when opened.
+class Trace
+{
+public:
+    explicit Trace(const GameClock& clock) : _clock(clock) {}
+    ~Trace();
+
+    /// Starts writing trace lines to `path`; false when it cannot be opened.
+    bool Open(const std::string& path);
+    bool IsOpen() const { return _file != nullptr; }
+
+    /// The engine's debug log: stderr, the trace, and the capture when on.
+    void Log(std::string_view text);
+    void Event(std::string_view name);
+    void State(std::string_view state);
+    void Load(int buildIndex);
+    void StoreWrite(std::string_view key, const StoreValue& value);
+    void StoreErase();
+    void Sound(std::string_view op, std::string_view name);
+    void HapticPreset(std::string_view preset);
+    void HapticPulse(float amplitude, float frequency, float duration);
+    /// `paramsJson` is a JSON object text.
+    void App(std::string_view name, std::string_view paramsJson);
+
+    /// Keeps log lines in memory too (tests read them); off by default.
+    void SetCapture(bool on) { _capture = on; }
+    const std::vector<std::string>& CapturedLog() const { return _captured; }
+    /// Silences stderr (tests that provoke errors on purpose).
+    void SetQuiet(bool quiet) { _quiet = quiet; }
+
+private:
+    void WriteLine(std::string_view kind, std::string_view fieldsJson);
+
+    const GameClock& _clock;
+    std::FILE* _file = nullptr;
+    bool _capture = false;
+    bool _quiet = false;
+    std::vector<std::string> _captured;
+};
+
+} // namespace platform

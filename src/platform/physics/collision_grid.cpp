@@ -1,0 +1,306 @@
+#include "platform/physics/internal/collision_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform
+{
+
+CollisionGrid::Entry CollisionGrid::MakeEntry(uint32_t id, const WorldShape& s, uint8_t layer, uint8_t flags)
+{
+    Entry e;
+    const Aabb b = BoundsOf(s);
+    e.center = s.center;
+    e.extent = (b.max - b.min) * 0.5f;
+    e.id = id;
+    e.layer = layer;
+    e.flags = flags;
+    if (s.kind == ShapeKind::Sphere)
+    {
+        e.kind = kBall;
+    }
+    else if (s.kind == ShapeKind::Capsule && s.axis == kUp)
+    {
+        e.kind = kUpright;
+    }
+    else
+    {
+        e.kind = kOther;
+    }
+    return e;
+}
+
+CollisionGrid::CollisionGrid(float cellSize)
+{
+    _cellSize = cellSize > 0 ? cellSize : 8;
+    _invCell = 1.0f / _cellSize;
+    Rehash(64);
+}
+
+CollisionGrid::Range CollisionGrid::RangeOf(const Entry& e) const
+{
+    const Aabb b = e.Bounds();
+    Range r;
+    r.listed = true;
+    const bool finite = std::isfinite(b.min.x) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
+                        std::isfinite(b.max.z) && b.min.x <= b.max.x && b.min.z <= b.max.z;
+    if (!finite)
+    {
+        r.large = true;
+        return r;
+    }
+    r.x0 = CellCoord(b.min.x);
+    r.x1 = CellCoord(b.max.x);
+    r.z0 = CellCoord(b.min.z);
+    r.z1 = CellCoord(b.max.z);
+    r.large = int64_t(r.x1 - r.x0 + 1) * int64_t(r.z1 - r.z0 + 1) > kMaxCellsPerEntry;
+    return r;
+}
+
+CollisionGrid::Chunk& CollisionGrid::FindOrAddChunk(int32_t x, int32_t zc)
+{
+    if (Chunk* c = FindChunk(x, zc))
+    {
+        return *c;
+    }
+    if ((_chunkCount + 1) * 2 > _table.size())
+    {
+        Rehash(_table.size() * 2);
+    }
+    size_t slot = Hash(x, zc) & _mask;
+    while (_table[slot].used)
+    {
+        slot = (slot + 1) & _mask;
+    }
+    Chunk& c = _table[slot];
+    c.x = x;
+    c.zc = zc;
+    c.used = true;
+    ++_chunkCount;
+    return c;
+}
+
+void CollisionGrid::Rehash(size_t capacity)
+{
+    std::vector<Chunk> old;
+    old.swap(_table);
+    _table.resize(capacity);
+    _mask = capacity - 1;
+    for (Chunk& c : old)
+    {
+        if (!c.used)
+        {
+            continue;
+        }
+        size_t slot = Hash(c.x, c.zc) & _mask;
+        while (_table[slot].used)
+        {
+            slot = (slot + 1) & _mask;
+        }
+        _table[slot] = std::move(c);
+    }
+}
+
+void CollisionGrid::ListEntry(const Entry& e, const Range& r)
+{
+    if (r.large)
+    {
+        _large.push_back(e);
+        return;
+    }
+    for (int32_t x = r.x0; x <= r.x1; ++x)
+    {
+        for (int32_t z = r.z0; z <= r.z1; ++z)
+        {
+            const bool first = _maxX < _minX;
+            _minX = first ? x : std::min(_minX, x);
+            _maxX = first ? x : std::max(_maxX, x);
+            _minZ = first ? z : std::min(_minZ, z);
+            _maxZ = first ? z : std::max(_maxZ, z);
+            Chunk& c = FindOrAddChunk(x, z >> kChunkShift);
+            const int32_t cell = z & (kChunkCells - 1);
+            // Insert at the end of the cell's stretch; the cells after it move up by one.
+            c.entries.insert(c.entries.begin() + c.start[cell + 1], e);
+            for (int32_t i = cell + 1; i <= kChunkCells; ++i)
+            {
+                ++c.start[i];
+            }
+        }
+    }
+}
+
+void CollisionGrid::Unlist(uint32_t id, const Range& r)
+{
+    if (r.large)
+    {
+        for (size_t i = 0; i < _large.size(); ++i)
+        {
+            if (_large[i].id == id)
+            {
+                _large[i] = _large.back();
+                _large.pop_back();
+                return;
+            }
+        }
+        return;
+    }
+    for (int32_t x = r.x0; x <= r.x1; ++x)
+    {
+        for (int32_t z = r.z0; z <= r.z1; ++z)
+        {
+            Chunk* c = FindChunk(x, z >> kChunkShift);
+            if (!c)
+            {
+                continue;
+            }
+            const int32_t cell = z & (kChunkCells - 1);
+            for (uint32_t k = c->start[cell]; k < c->start[cell + 1]; ++k)
+            {
+                if (c->entries[k].id == id)
+                {
+                    c->entries.erase(c->entries.begin() + k);
+                    for (int32_t i = cell + 1; i <= kChunkCells; ++i)
+                    {
+                        --c->start[i];
+                    }
+                    break;
+                }
+            }
+        }
+    }
+}
+
+template <class E> void CollisionGrid::EditCopies(uint32_t id, E&& edit)
+{
+    const Range& r = _ranges[id];
+    if (r.large)
+    {
+        for (Entry& e : _large)
+        {
+            if (e.id == id)
+            {
+                edit(e);
+                return;
+            }
+        }
+        return;
+    }
+    for (int32_t x = r.x0; x <= r.x1; ++x)
+    {
+        for (int32_t z = r.z0; z <= r.z1; ++z)
+        {
+            Chunk* c = FindChunk(x, z >> kChunkShift);
+            if (!c)
+            {
+                continue;
+            }
+            const int32_t cell = z & (kChunkCells - 1);
+            for (uint32_t k = c->start[cell]; k < c->start[cell + 1]; ++k)
+            {
+                if (c->entries[k].id == id)
+                {
+                    edit(c->entries[k]);
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void CollisionGrid::Insert(const Entry& entry)
+{
+    const uint32_t id = entry.id;
+    if (id >= _ranges.size())
+    {
+        _ranges.resize(id + 1);
+        _entries.resize(id + 1);
+        _stamp.resize(id + 1, 0);
+    }
+    const Range r = RangeOf(entry);
+    Entry& e = _entries[id];
+    e = entry;
+    e.spans = !r.large && (r.x0 != r.x1 || r.z0 != r.z1);
+    _ranges[id] = r;
+    ListEntry(e, r);
+}
+
+void CollisionGrid::Update(const Entry& entry)
+{
+    const uint32_t id = entry.id;
+    const Range r = RangeOf(entry);
+    Entry& e = _entries[id];
+    e = entry;
+    e.spans = !r.large && (r.x0 != r.x1 || r.z0 != r.z1);
+    if (r == _ranges[id])
+    {
+        EditCopies(id, [&](Entry& copy) { copy = e; });
+        return;
+    }
+    Unlist(id, _ranges[id]);
+    _ranges[id] = r;
+    ListEntry(e, r);
+}
+
+void CollisionGrid::SetTags(uint32_t id, uint8_t layer, uint8_t flags)
+{
+    Entry& e = _entries[id];
+    if (e.layer == layer && e.flags == flags)
+    {
+        return;
+    }
+    e.layer = layer;
+    e.flags = flags;
+    EditCopies(id,
+               [&](Entry& copy)
+               {
+                   copy.layer = layer;
+                   copy.flags = flags;
+               });
+}
+
+void CollisionGrid::Remove(uint32_t id)
+{
+    if (id < _ranges.size() && _ranges[id].listed)
+    {
+        Unlist(id, _ranges[id]);
+        _ranges[id] = Range{};
+    }
+}
+
+void CollisionGrid::SetCellSize(float size)
+{
+    if (!(size > 0) || size == _cellSize)
+    {
+        return;
+    }
+    _cellSize = size;
+    _invCell = 1.0f / size;
+    _table.clear();
+    _chunkCount = 0;
+    _large.clear();
+    _minX = _minZ = 0;
+    _maxX = _maxZ = -1;
+    Rehash(64);
+    for (uint32_t id = 0; id < _ranges.size(); ++id)
+    {
+        if (_ranges[id].listed)
+        {
+            const Range r = RangeOf(_entries[id]);
+            _ranges[id] = r;
+            _entries[id].spans = !r.large && (r.x0 != r.x1 || r.z0 != r.z1);
+            ListEntry(_entries[id], r);
+        }
+    }
+}
+
+void CollisionGrid::BeginVisit()
+{
+    if (++_visit == 0)
+    {
+        // The stamp wrapped after four billion visits: clear the old marks so none reads as current.
+        std::fill(_stamp.begin(), _stamp.end(), 0);
+        _visit = 1;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,2 @@
+#include "framework/event_manager.h"
+#include "player/oxygen_timer.h"

@@ -1,0 +1,2 @@
+#include "economy/dp_manager.h"
+#include "platform/ui/canvas.h"

@@ -1,0 +1,2 @@
+#include "platform/core/curve.h"
+#include "player/oxygen_timer.h"

@@ -1,0 +1,3 @@
+#include "platform/core/world.h"
+#include "platform/physics/internal/collision_grid.h"
+#include "platform/render/camera.h"

@@ -1,0 +1,3 @@
+#include "platform/physics/internal/collision_grid.h"
+#include <SDL2/SDL.h>
+#include <fmt/format.h>

@@ -3,8 +3,8 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/internal/mixer.h"
 #include "platform/core/object.h"
-#include "platform/render/particles.h"
 #include "platform/core/world.h"
+#include "platform/render/particles.h"
 #include "support/alloc_counter.h"
 
 #include <benchmark/benchmark.h>

@@ -3,9 +3,9 @@
 // a character's move, and the trigger work of one physics step with 500 moving bodies.
 
 #include "physics_floor.h"
+#include "platform/core/world.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collision_world.h"
-#include "platform/core/world.h"
 #include "support/alloc_counter.h"
 
 #pragma GCC diagnostic push

@@ -5,12 +5,12 @@
 // collide-and-slide move against the scene's rocks, and a hit's red flash.
 
 #include "framework/event_manager.h"
-#include "platform/physics/character_controller.h"
-#include "platform/physics/collision_world.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/core/trace.h"
 #include "platform/core/world.h"
+#include "platform/physics/character_controller.h"
+#include "platform/physics/collision_world.h"
 #include "player/mobile_joystick.h"
 #include "player/oxygen_timer.h"
 #include "player/player_animator.h"

@@ -4,22 +4,22 @@
 // Goals: under 50 draw calls a frame, and the full frame within 2x of the bare draw.
 
 #include "hud_fixture.h"
+#include "platform/core/input.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
-#include "platform/core/input.h"
 #include "platform/render/light.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/core/object.h"
-#include "platform/render/render.h"
 #include "platform/render/meshes.h"
+#include "platform/render/render.h"
+#include "platform/render/window.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/waypoint.h"
-#include "platform/render/window.h"
-#include "platform/core/world.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -4,13 +4,13 @@
 
 #include "hud_fixture.h"
 #include "platform/core/input.h"
+#include "platform/core/world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/register.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/waypoint.h"
-#include "platform/core/world.h"
 #include "support/alloc_counter.h"
 
 #include <atomic>

@@ -5,11 +5,11 @@
 // timer, an upgrade panel of twelve buttons with three labels each, the map slider, a joystick zone and four
 // waypoint markers: about 90 graphics and 60 labels.
 
+#include "platform/core/world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/waypoint.h"
-#include "platform/core/world.h"
 
 namespace bench_hud
 {

@@ -2,11 +2,11 @@
 #include "framework/ex_game_manager.h"
 #include "framework/game_state.h"
 #include "platform/core/input.h"
-#include "platform/render/render.h"
 #include "platform/core/trace.h"
-#include "platform/ui/ui_system.h"
-#include "platform/render/window.h"
 #include "platform/core/world.h"
+#include "platform/render/render.h"
+#include "platform/render/window.h"
+#include "platform/ui/ui_system.h"
 
 #include <chrono>
 #include <fmt/format.h>

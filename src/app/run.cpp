@@ -4,9 +4,9 @@
 #include "app/summary.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
-#include "platform/store/sqlite_store.h"
 #include "platform/core/trace.h"
 #include "platform/core/world.h"
+#include "platform/store/sqlite_store.h"
 
 #include <fmt/format.h>
 #include <memory>

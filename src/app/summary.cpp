@@ -16,9 +16,15 @@ std::string DumpStoreJson(const platform::KeyValueStore& store)
     {
         switch (v.kind)
         {
-        case platform::StoreKind::Int: out[key] = {{"type", "int"}, {"value", v.i}}; break;
-        case platform::StoreKind::Float: out[key] = {{"type", "float"}, {"value", v.f}}; break;
-        case platform::StoreKind::String: out[key] = {{"type", "string"}, {"value", v.s}}; break;
+        case platform::StoreKind::Int:
+            out[key] = {{"type", "int"}, {"value", v.i}};
+            break;
+        case platform::StoreKind::Float:
+            out[key] = {{"type", "float"}, {"value", v.f}};
+            break;
+        case platform::StoreKind::String:
+            out[key] = {{"type", "string"}, {"value", v.s}};
+            break;
         }
     }
     return out.dump();

@@ -2,8 +2,8 @@
 
 #include "platform/core/locale.h"
 #include "platform/core/tween.h"
-#include "platform/ui/graphics.h"
 #include "platform/core/world.h"
+#include "platform/ui/graphics.h"
 
 namespace game
 {

@@ -9,8 +9,8 @@
 #include "platform/core/input.h"
 #include "platform/core/store.h"
 #include "platform/core/trace.h"
-#include "platform/ui/graphics.h"
 #include "platform/core/world.h"
+#include "platform/ui/graphics.h"
 
 #include <fmt/format.h>
 #include <vector>

@@ -2,8 +2,8 @@
 #include "economy/currency_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/ex_time_manager.h"
-#include "platform/ui/graphics.h"
 #include "platform/core/world.h"
+#include "platform/ui/graphics.h"
 
 #include <fmt/format.h>
 

@@ -6,8 +6,8 @@
 #include "framework/save_keys.h"
 #include "platform/core/locale.h"
 #include "platform/core/store.h"
-#include "platform/ui/graphics.h"
 #include "platform/core/world.h"
+#include "platform/ui/graphics.h"
 
 #include <algorithm>
 

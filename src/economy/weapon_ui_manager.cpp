@@ -4,8 +4,8 @@
 #include "economy/weapon_manager.h"
 #include "framework/save_keys.h"
 #include "platform/core/store.h"
-#include "platform/ui/canvas.h"
 #include "platform/core/world.h"
+#include "platform/ui/canvas.h"
 
 namespace game
 {

@@ -1,8 +1,8 @@
 #include "framework/backdrop.h"
 
 #include "platform/core/object.h"
-#include "platform/ui/graphics.h"
 #include "platform/core/world.h"
+#include "platform/ui/graphics.h"
 
 namespace game
 {

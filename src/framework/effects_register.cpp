@@ -3,8 +3,8 @@
 #include "framework/audio_manager.h"
 #include "framework/object_pool.h"
 #include "framework/particle_manager.h"
-#include "platform/render/particles.h"
 #include "platform/core/registry.h"
+#include "platform/render/particles.h"
 
 namespace game
 {

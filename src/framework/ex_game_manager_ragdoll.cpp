@@ -1,7 +1,7 @@
 #include "framework/ex_game_manager.h"
 #include "platform/anim/animator.h"
-#include "platform/physics/colliders.h"
 #include "platform/core/object.h"
+#include "platform/physics/colliders.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "player/jetpack_controller.h"
 
-#include "platform/render/light.h"
 #include "platform/core/object.h"
+#include "platform/render/light.h"
 #include "platform/render/particles.h"
 
 namespace game

@@ -3,8 +3,8 @@
 #include "framework/ex_game_manager.h"
 #include "platform/core/input.h"
 #include "platform/core/object.h"
-#include "platform/ui/canvas.h"
 #include "platform/core/world.h"
+#include "platform/ui/canvas.h"
 
 #include <algorithm>
 #include <limits>

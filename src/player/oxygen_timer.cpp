@@ -5,8 +5,8 @@
 #include "framework/ex_game_manager.h"
 #include "framework/ex_time_manager.h"
 #include "platform/core/tween.h"
-#include "platform/ui/graphics.h"
 #include "platform/core/world.h"
+#include "platform/ui/graphics.h"
 #include "player/scene_fade.h"
 
 #include <algorithm>

@@ -6,11 +6,11 @@
 #include "framework/ex_time_manager.h"
 #include "framework/particle_manager.h"
 #include "platform/audio/haptics.h"
+#include "platform/core/tween.h"
+#include "platform/core/world.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/core/tween.h"
 #include "platform/ui/graphics.h"
-#include "platform/core/world.h"
 #include "player/player_animator.h"
 #include "player/scene_fade.h"
 

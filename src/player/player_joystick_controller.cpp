@@ -3,10 +3,10 @@
 #include "economy/player_stat_manager.h"
 #include "framework/event_manager.h"
 #include "framework/ex_game_manager.h"
-#include "platform/render/camera.h"
-#include "platform/physics/character_controller.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
+#include "platform/physics/character_controller.h"
+#include "platform/render/camera.h"
 #include "player/mobile_joystick.h"
 #include "player/player_animator.h"
 

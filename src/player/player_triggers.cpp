@@ -1,8 +1,8 @@
 #include "economy/currency_deliveries.h"
 #include "economy/currency_manager.h"
 #include "framework/flow_seams.h"
-#include "platform/physics/colliders.h"
 #include "platform/core/object.h"
+#include "platform/physics/colliders.h"
 #include "player/player_joystick_controller.h"
 #include "player/world_seams.h"
 

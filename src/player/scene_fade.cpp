@@ -4,9 +4,9 @@
 #include "framework/save_keys.h"
 #include "framework/scene_loader.h"
 #include "platform/core/store.h"
+#include "platform/core/world.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/tweens.h"
-#include "platform/core/world.h"
 
 namespace game
 {

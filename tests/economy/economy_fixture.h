@@ -8,8 +8,8 @@
 #include "platform/core/object.h"
 #include "platform/core/store.h"
 #include "platform/core/trace.h"
-#include "platform/ui/graphics.h"
 #include "platform/core/world.h"
+#include "platform/ui/graphics.h"
 
 #include <algorithm>
 #include <array>

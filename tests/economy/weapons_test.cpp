@@ -6,8 +6,8 @@
 #include "economy_fixture.h"
 #include "framework/register.h"
 #include "platform/core/locale.h"
-#include "platform/render/render.h"
 #include "platform/core/scene.h"
+#include "platform/render/render.h"
 #include "platform/ui/register.h"
 
 #include <filesystem>

@@ -1,10 +1,10 @@
 #include "framework/effects_register.h"
 #include "framework/object_pool.h"
 #include "framework/particle_manager.h"
-#include "platform/render/particles.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 #include "platform/core/trace.h"
+#include "platform/render/particles.h"
 #include "support/world_fixture.h"
 
 #include <cmath>

@@ -1,15 +1,15 @@
 // The demo scene from the build list, rendered headless at a fixed game time, against its reference image.
 
-#include "platform/render/camera.h"
-#include "platform/physics/register.h"
 #include "platform/core/input.h"
-#include "platform/render/render.h"
 #include "platform/core/scene.h"
 #include "platform/core/trace.h"
+#include "platform/core/world.h"
+#include "platform/physics/register.h"
+#include "platform/render/camera.h"
+#include "platform/render/render.h"
+#include "platform/render/window.h"
 #include "platform/ui/register.h"
 #include "platform/ui/ui_system.h"
-#include "platform/render/window.h"
-#include "platform/core/world.h"
 #include "support/golden.h"
 
 #include <gtest/gtest.h>
@@ -33,14 +33,17 @@ TEST(DemoScene, ScreenshotAtOneSecondIsByteStableAndMatchesTheReference)
     RegisterUiComponents();
     RegisterPhysicsComponents();
 
-    auto frameAt = [&](double seconds) {
+    auto frameAt = [&](double seconds)
+    {
         World world;
         world.GetInput().SetScreenSize(window->DrawableSize());
         auto& ui = world.AddService(std::make_unique<UiSystem>(world));
-        ui.SetWorldToScreen([](const Vec3& p) {
-            const Camera* camera = Camera::Main();
-            return camera ? camera->WorldToScreen(p) : Vec3(0, 0, -1);
-        });
+        ui.SetWorldToScreen(
+            [](const Vec3& p)
+            {
+                const Camera* camera = Camera::Main();
+                return camera ? camera->WorldToScreen(p) : Vec3(0, 0, -1);
+            });
         SceneFiles files(GAME_ASSETS_DIR);
         EXPECT_TRUE(files.BuildFile(world, std::string(GAME_ASSETS_DIR) + "/scenes/Demo.json"));
         while (world.Clock().time < seconds - 1e-9)

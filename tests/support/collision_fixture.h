@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/core/world.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collision_world.h"
-#include "platform/core/world.h"
 
 #include <functional>
 #include <gtest/gtest.h>

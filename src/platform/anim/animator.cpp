@@ -177,7 +177,7 @@ std::string_view Animator::CurrentStateName(int layer) const
     const auto& states = _controller->layers[static_cast<size_t>(layer)].states;
     const int s = _layers[static_cast<size_t>(layer)].state;
     return s >= 0 && static_cast<size_t>(s) < states.size() ? std::string_view(states[static_cast<size_t>(s)].name)
-                                                             : std::string_view();
+                                                            : std::string_view();
 }
 
 float Animator::StateTime(int layer) const
@@ -196,7 +196,7 @@ void Animator::SetLayerWeight(int layer, float weight)
 float Animator::GetLayerWeight(int layer) const
 {
     return layer >= 0 && static_cast<size_t>(layer) < _layers.size() ? _layers[static_cast<size_t>(layer)].weight
-                                                                      : 0.0f;
+                                                                     : 0.0f;
 }
 
 void Animator::EnterState(size_t layer, int state)
@@ -207,8 +207,7 @@ void Animator::EnterState(size_t layer, int state)
 
 void Animator::FireEvents(size_t layer, float from, float to)
 {
-    const AnimationState& state =
-        _controller->layers[layer].states[static_cast<size_t>(_layers[layer].state)];
+    const AnimationState& state = _controller->layers[layer].states[static_cast<size_t>(_layers[layer].state)];
     for (const AnimationEvent& e : state.events)
     {
         if (e.time < from || e.time >= to)
@@ -371,9 +370,15 @@ void Animator::Evaluate()
             const Vec3 v = Sample(track, _layers[l].time);
             switch (track.property)
             {
-            case AnimationTrack::Property::Position: _pos[bi] = glm::mix(_pos[bi], v, w); break;
-            case AnimationTrack::Property::Scale: _scale[bi] = glm::mix(_scale[bi], v, w); break;
-            case AnimationTrack::Property::Rotation: _rot[bi] = glm::slerp(_rot[bi], EulerDegrees(v), w); break;
+            case AnimationTrack::Property::Position:
+                _pos[bi] = glm::mix(_pos[bi], v, w);
+                break;
+            case AnimationTrack::Property::Scale:
+                _scale[bi] = glm::mix(_scale[bi], v, w);
+                break;
+            case AnimationTrack::Property::Rotation:
+                _rot[bi] = glm::slerp(_rot[bi], EulerDegrees(v), w);
+                break;
             }
         }
     }

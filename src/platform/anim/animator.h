@@ -84,7 +84,7 @@ struct AnimatorController
     static bool Parse(std::string_view text, std::string_view fileName, AnimatorController& out, std::string& error);
     /// The controller NAME under `assetsDir` (cached per process), or null with the error logged.
     static std::shared_ptr<const AnimatorController> Load(const std::string& assetsDir, std::string_view name,
-                                                         std::string& error);
+                                                          std::string& error);
 };
 
 /// Plays an AnimatorController on its object's parts each frame. Layer 0 sets the pose; each higher layer blends its

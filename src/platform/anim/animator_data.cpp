@@ -219,7 +219,7 @@ bool AnimatorController::Parse(std::string_view text, std::string_view fileName,
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& assetsDir, std::string_view name,
-                                                                  std::string& error)
+                                                                   std::string& error)
 {
     static std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> cache;
     if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos)

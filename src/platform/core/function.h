@@ -83,7 +83,10 @@ public:
         }
     }
     explicit operator bool() const { return _ops != nullptr; }
-    R operator()(Args... args) const { return _ops->call(const_cast<unsigned char*>(_storage), std::forward<Args>(args)...); }
+    R operator()(Args... args) const
+    {
+        return _ops->call(const_cast<unsigned char*>(_storage), std::forward<Args>(args)...);
+    }
 
 private:
     struct Ops

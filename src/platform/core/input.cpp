@@ -10,7 +10,7 @@ namespace platform
 bool KeyFromName(std::string_view name, Key& out)
 {
     static constexpr std::pair<std::string_view, Key> kNames[] = {
-        {"space", Key::Space}, {"s", Key::S},           {"z", Key::Z},         {"c", Key::C},
+        {"space", Key::Space}, {"s", Key::S},           {"z", Key::Z},       {"c", Key::C},
         {"r", Key::R},         {"lshift", Key::LShift}, {"left", Key::Left}, {"right", Key::Right},
     };
     for (const auto& [n, k] : kNames)
@@ -80,7 +80,8 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, std::vec
             }
             continue;
         }
-        auto fail = [&](std::string_view what) {
+        auto fail = [&](std::string_view what)
+        {
             error = fmt::format("{}:{}: {}", fileName, lineNo, what);
             return false;
         };
@@ -135,25 +136,13 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, std::vec
     return true;
 }
 
-void Input::FeedPointerDown(Vec2 pixels)
-{
-    _raw.push_back({Raw::Kind::Down, pixels, Key::Space});
-}
+void Input::FeedPointerDown(Vec2 pixels) { _raw.push_back({Raw::Kind::Down, pixels, Key::Space}); }
 
-void Input::FeedPointerMove(Vec2 pixels)
-{
-    _raw.push_back({Raw::Kind::Move, pixels, Key::Space});
-}
+void Input::FeedPointerMove(Vec2 pixels) { _raw.push_back({Raw::Kind::Move, pixels, Key::Space}); }
 
-void Input::FeedPointerUp()
-{
-    _raw.push_back({Raw::Kind::Up, Vec2(0), Key::Space});
-}
+void Input::FeedPointerUp() { _raw.push_back({Raw::Kind::Up, Vec2(0), Key::Space}); }
 
-void Input::FeedKey(Key k, bool down)
-{
-    _raw.push_back({down ? Raw::Kind::KeyDown : Raw::Kind::KeyUp, Vec2(0), k});
-}
+void Input::FeedKey(Key k, bool down) { _raw.push_back({down ? Raw::Kind::KeyDown : Raw::Kind::KeyUp, Vec2(0), k}); }
 
 void Input::SetScript(std::vector<InputEvent> events)
 {
@@ -169,15 +158,25 @@ void Input::BeginFrame(double gameTime)
         const Vec2 px = e.position * _screen;
         switch (e.kind)
         {
-        case InputEvent::Kind::Down: FeedPointerDown(px); break;
-        case InputEvent::Kind::Move: FeedPointerMove(px); break;
-        case InputEvent::Kind::Up: FeedPointerUp(); break;
+        case InputEvent::Kind::Down:
+            FeedPointerDown(px);
+            break;
+        case InputEvent::Kind::Move:
+            FeedPointerMove(px);
+            break;
+        case InputEvent::Kind::Up:
+            FeedPointerUp();
+            break;
         case InputEvent::Kind::Key:
             FeedKey(e.key, true);
             FeedKey(e.key, false);
             break;
-        case InputEvent::Kind::KeyDown: FeedKey(e.key, true); break;
-        case InputEvent::Kind::KeyUp: FeedKey(e.key, false); break;
+        case InputEvent::Kind::KeyDown:
+            FeedKey(e.key, true);
+            break;
+        case InputEvent::Kind::KeyUp:
+            FeedKey(e.key, false);
+            break;
         }
     }
 
@@ -202,7 +201,9 @@ void Input::BeginFrame(double gameTime)
             }
             _held = true;
             break;
-        case Raw::Kind::Move: _position = r.position; break;
+        case Raw::Kind::Move:
+            _position = r.position;
+            break;
         case Raw::Kind::Up:
             if (_held)
             {

@@ -8,10 +8,7 @@
 namespace platform
 {
 
-Transform* Transform::Parent() const
-{
-    return _owner->_parent ? &_owner->_parent->_transform : nullptr;
-}
+Transform* Transform::Parent() const { return _owner->_parent ? &_owner->_parent->_transform : nullptr; }
 
 void Transform::MarkDirty()
 {
@@ -97,25 +94,16 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q)
     SetRotation(q);
 }
 
-int Transform::ChildCount() const
-{
-    return static_cast<int>(_owner->_children.size());
-}
+int Transform::ChildCount() const { return static_cast<int>(_owner->_children.size()); }
 
-Transform& Transform::Child(int index) const
-{
-    return _owner->_children.at(static_cast<size_t>(index))->_transform;
-}
+Transform& Transform::Child(int index) const { return _owner->_children.at(static_cast<size_t>(index))->_transform; }
 
 GameObject::GameObject(World& world, std::string name) : _world(&world), _name(std::move(name))
 {
     _handleIndex = HandleTable::Alloc(this, _handleGeneration);
 }
 
-GameObject::~GameObject()
-{
-    HandleTable::Free(_handleIndex);
-}
+GameObject::~GameObject() { HandleTable::Free(_handleIndex); }
 
 void GameObject::SetLayer(int layer)
 {

@@ -49,7 +49,10 @@ public:
     /// Turns the object so that its forward axis points along `forward`.
     void SetForward(const Vec3& forward) { SetRotation(LookRotation(forward)); }
     /// Turns the object to face a world point.
-    void LookAt(const Vec3& worldPoint, const Vec3& up = kUp) { SetRotation(LookRotation(worldPoint - Position(), up)); }
+    void LookAt(const Vec3& worldPoint, const Vec3& up = kUp)
+    {
+        SetRotation(LookRotation(worldPoint - Position(), up));
+    }
 
     const Mat4& LocalToWorld() const;
     Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }

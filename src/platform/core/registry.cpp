@@ -12,10 +12,7 @@ using json = nlohmann::json;
 
 namespace
 {
-const json& J(const void* p)
-{
-    return *static_cast<const json*>(p);
-}
+const json& J(const void* p) { return *static_cast<const json*>(p); }
 const json& NullJson()
 {
     static const json null;
@@ -23,54 +20,21 @@ const json& NullJson()
 }
 } // namespace
 
-bool SceneValue::IsNull() const
-{
-    return J(_json).is_null();
-}
-bool SceneValue::IsBool() const
-{
-    return J(_json).is_boolean();
-}
-bool SceneValue::IsNumber() const
-{
-    return J(_json).is_number();
-}
-bool SceneValue::IsString() const
-{
-    return J(_json).is_string();
-}
-bool SceneValue::IsArray() const
-{
-    return J(_json).is_array();
-}
-bool SceneValue::IsObject() const
-{
-    return J(_json).is_object();
-}
-bool SceneValue::AsBool() const
-{
-    return IsBool() && J(_json).get<bool>();
-}
-double SceneValue::AsNumber() const
-{
-    return IsNumber() ? J(_json).get<double>() : 0.0;
-}
-std::string SceneValue::AsString() const
-{
-    return IsString() ? J(_json).get<std::string>() : std::string();
-}
-size_t SceneValue::Size() const
-{
-    return IsArray() || IsObject() ? J(_json).size() : 0;
-}
+bool SceneValue::IsNull() const { return J(_json).is_null(); }
+bool SceneValue::IsBool() const { return J(_json).is_boolean(); }
+bool SceneValue::IsNumber() const { return J(_json).is_number(); }
+bool SceneValue::IsString() const { return J(_json).is_string(); }
+bool SceneValue::IsArray() const { return J(_json).is_array(); }
+bool SceneValue::IsObject() const { return J(_json).is_object(); }
+bool SceneValue::AsBool() const { return IsBool() && J(_json).get<bool>(); }
+double SceneValue::AsNumber() const { return IsNumber() ? J(_json).get<double>() : 0.0; }
+std::string SceneValue::AsString() const { return IsString() ? J(_json).get<std::string>() : std::string(); }
+size_t SceneValue::Size() const { return IsArray() || IsObject() ? J(_json).size() : 0; }
 SceneValue SceneValue::At(size_t i) const
 {
     return SceneValue(IsArray() && i < J(_json).size() ? &J(_json)[i] : &NullJson());
 }
-bool SceneValue::Has(std::string_view key) const
-{
-    return IsObject() && J(_json).contains(key);
-}
+bool SceneValue::Has(std::string_view key) const { return IsObject() && J(_json).contains(key); }
 SceneValue SceneValue::Get(std::string_view key) const
 {
     if (!IsObject())
@@ -201,20 +165,22 @@ void ReadComponentRef(const SceneValue& v, LoadContext& ctx, std::function<bool(
     }
     const std::string path = v.AsString();
     // The check runs at resolve time; report a missing component in the same words as a missing object.
-    ctx.DeferRef(path, [bind = std::move(bind), &ctx, path, file = ctx.file, object = ctx.object,
-                        field = ctx.field](GameObject* o) {
-        if (!bind(o))
+    ctx.DeferRef(
+        path,
+        [bind = std::move(bind), &ctx, path, file = ctx.file, object = ctx.object, field = ctx.field](GameObject* o)
         {
-            const std::string f = ctx.file, ob = ctx.object, fi = ctx.field;
-            ctx.file = file;
-            ctx.object = object;
-            ctx.field = field;
-            ctx.Fail(fmt::format("'{}' has no component of the referenced type", path));
-            ctx.file = f;
-            ctx.object = ob;
-            ctx.field = fi;
-        }
-    });
+            if (!bind(o))
+            {
+                const std::string f = ctx.file, ob = ctx.object, fi = ctx.field;
+                ctx.file = file;
+                ctx.object = object;
+                ctx.field = field;
+                ctx.Fail(fmt::format("'{}' has no component of the referenced type", path));
+                ctx.file = f;
+                ctx.object = ob;
+                ctx.field = fi;
+            }
+        });
 }
 
 void FieldCodec<EventBinding>::Read(EventBinding& out, const SceneValue& v, LoadContext& ctx)

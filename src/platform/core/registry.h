@@ -203,9 +203,8 @@ public:
     {
         ComponentType::FieldInfo f;
         f.name = std::move(name);
-        f.read = [member](Component& c, const SceneValue& v, LoadContext& ctx) {
-            FieldCodec<M>::Read(static_cast<T&>(c).*member, v, ctx);
-        };
+        f.read = [member](Component& c, const SceneValue& v, LoadContext& ctx)
+        { FieldCodec<M>::Read(static_cast<T&>(c).*member, v, ctx); };
         f.remap = [member](Component& c, const RefRemap& r) { FieldCodec<M>::Remap(static_cast<T&>(c).*member, r); };
         _type.fields.push_back(std::move(f));
         return *this;
@@ -226,16 +225,14 @@ public:
     }
     TypeBuilder& Op(std::string name, void (T::*fn)(float))
     {
-        _type.ops.push_back({std::move(name), [fn](Component& c, const EventArg& a) {
-                                 (static_cast<T&>(c).*fn)(static_cast<float>(a.number));
-                             }});
+        _type.ops.push_back({std::move(name), [fn](Component& c, const EventArg& a)
+                             { (static_cast<T&>(c).*fn)(static_cast<float>(a.number)); }});
         return *this;
     }
     TypeBuilder& Op(std::string name, void (T::*fn)(int))
     {
-        _type.ops.push_back({std::move(name), [fn](Component& c, const EventArg& a) {
-                                 (static_cast<T&>(c).*fn)(static_cast<int>(a.number));
-                             }});
+        _type.ops.push_back({std::move(name), [fn](Component& c, const EventArg& a)
+                             { (static_cast<T&>(c).*fn)(static_cast<int>(a.number)); }});
         return *this;
     }
     TypeBuilder& Op(std::string name, void (T::*fn)(const std::string&))

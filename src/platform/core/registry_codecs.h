@@ -182,24 +182,23 @@ template <class T> struct FieldCodec<Handle<T>, std::enable_if_t<std::is_base_of
 {
     static void Read(Handle<T>& out, const SceneValue& v, LoadContext& ctx)
     {
-        ReadComponentRef(v, ctx, [&out](GameObject* o) -> bool {
-            if (!o)
-            {
-                return true;
-            }
-            T* t = o->GetComponent<T>();
-            if (!t)
-            {
-                return false;
-            }
-            out = t->template Self<T>();
-            return true;
-        });
+        ReadComponentRef(v, ctx,
+                         [&out](GameObject* o) -> bool
+                         {
+                             if (!o)
+                             {
+                                 return true;
+                             }
+                             T* t = o->GetComponent<T>();
+                             if (!t)
+                             {
+                                 return false;
+                             }
+                             out = t->template Self<T>();
+                             return true;
+                         });
     }
-    static void Remap(Handle<T>& ref, const RefRemap& r)
-    {
-        ref = r.Map(ref.template As<Component>()).template As<T>();
-    }
+    static void Remap(Handle<T>& ref, const RefRemap& r) { ref = r.Map(ref.template As<Component>()).template As<T>(); }
 };
 
 /// Reads a component reference path; `bind` is called with the object once it exists and returns false when

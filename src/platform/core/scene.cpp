@@ -354,8 +354,8 @@ bool SceneFiles::LoadBuildList()
             }
             if (index <= 0 || index >= Layers::kCount || !l->is_string())
             {
-                _errors.push_back(fmt::format("{}: layers: \"{}\" is not a layer number 1..31 with a name", path,
-                                              l.key()));
+                _errors.push_back(
+                    fmt::format("{}: layers: \"{}\" is not a layer number 1..31 with a name", path, l.key()));
                 return false;
             }
             Layers::SetName(index, l->get<std::string>());

@@ -58,10 +58,7 @@ void KeyValueStore::Put(std::string_view key, StoreValue value)
     }
 }
 
-void KeyValueStore::SetInt(std::string_view key, int value)
-{
-    Put(key, StoreValue{StoreKind::Int, value, 0, {}});
-}
+void KeyValueStore::SetInt(std::string_view key, int value) { Put(key, StoreValue{StoreKind::Int, value, 0, {}}); }
 
 void KeyValueStore::SetFloat(std::string_view key, float value)
 {

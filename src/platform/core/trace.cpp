@@ -11,10 +11,7 @@ namespace platform
 
 namespace
 {
-std::string Quote(std::string_view s)
-{
-    return nlohmann::json(std::string(s)).dump();
-}
+std::string Quote(std::string_view s) { return nlohmann::json(std::string(s)).dump(); }
 } // namespace
 
 Trace::~Trace()
@@ -96,7 +93,9 @@ void Trace::StoreWrite(std::string_view key, const StoreValue& value)
     const char* type = "int";
     switch (value.kind)
     {
-    case StoreKind::Int: v = std::to_string(value.i); break;
+    case StoreKind::Int:
+        v = std::to_string(value.i);
+        break;
     case StoreKind::Float:
         type = "float";
         v = nlohmann::json(value.f).dump();

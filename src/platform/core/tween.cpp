@@ -1,7 +1,7 @@
 #include "platform/core/tween.h"
 
-#include "platform/core/object.h"
 #include "platform/core/internal/tween_record.h"
+#include "platform/core/object.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "platform/core/object.h"
 #include "platform/core/internal/tween_record.h"
+#include "platform/core/object.h"
 
 #include <algorithm>
 #include <cmath>

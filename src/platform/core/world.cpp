@@ -34,10 +34,7 @@ Component::~Component()
     }
 }
 
-World& Component::GetWorld() const
-{
-    return _object->GetWorld();
-}
+World& Component::GetWorld() const { return _object->GetWorld(); }
 
 void Component::SetEnabled(bool enabled)
 {
@@ -112,10 +109,7 @@ void Component::StartWait(float seconds, Callback fn)
     (w._walkingPending ? w._pendingAdded : w._pending).push_back(std::move(p));
 }
 
-void Component::StopAllRoutines()
-{
-    ++_routineEpoch;
-}
+void Component::StopAllRoutines() { ++_routineEpoch; }
 
 World::World()
 {
@@ -641,10 +635,7 @@ void World::FreeObject(GameObject& object)
 
 // Scenes
 
-void World::LoadScene(int buildIndex)
-{
-    _requestedScene = buildIndex;
-}
+void World::LoadScene(int buildIndex) { _requestedScene = buildIndex; }
 
 void World::ProcessSceneLoad()
 {
@@ -764,8 +755,7 @@ GameObject* World::Find(std::string_view pathOrName) const
         {
             if (root->_name == first && !root->_destroyPending && !root->_isAsset)
             {
-                GameObject* found =
-                    slash == std::string_view::npos ? root : root->FindChild(rest.substr(slash + 1));
+                GameObject* found = slash == std::string_view::npos ? root : root->FindChild(rest.substr(slash + 1));
                 if (found && found->_activeInHierarchy)
                 {
                     return found;

@@ -1,7 +1,7 @@
 #include "platform/physics/colliders.h"
 
-#include "platform/physics/collision_world.h"
 #include "platform/core/object.h"
+#include "platform/physics/collision_world.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/physics/collision_shapes.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/physics/collision_shapes.h"
 
 #include <cstdint>
 

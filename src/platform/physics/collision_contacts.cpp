@@ -1,5 +1,5 @@
-#include "platform/physics/collision_world.h"
 #include "platform/core/object.h"
+#include "platform/physics/collision_world.h"
 
 #include <algorithm>
 
@@ -13,8 +13,6 @@ void CollisionWorld::OnPhysicsStep(float dt)
     FindContacts();
     Dispatch();
 }
-
-
 
 void CollisionWorld::MoveBodies(float dt)
 {

@@ -328,7 +328,7 @@ Separation CapsuleSeparation(const Vec3& a, const Vec3& b, float r, const WorldS
         const float d = SegmentBoxDistance(a, b, other, onSeg, onBox);
         if (d > 1e-6f)
         {
-                        // Normalised from the world points: d was measured in the box's frame, and they differ by rounding.
+            // Normalised from the world points: d was measured in the box's frame, and they differ by rounding.
             const Vec3 n = glm::normalize(onSeg - onBox);
             return {d - r, n, onSeg - n * r, onBox};
         }
@@ -449,7 +449,7 @@ Separation BoxBoxSeparation(const WorldShape& a, const WorldShape& b)
             }
         }
     };
-        edgesOf(a, b, true);
+    edgesOf(a, b, true);
     edgesOf(b, a, false);
     if (best.distance == std::numeric_limits<float>::max())
     {
@@ -458,7 +458,7 @@ Separation BoxBoxSeparation(const WorldShape& a, const WorldShape& b)
         const float len = glm::length(d);
         return {0, len > kTiny ? d / len : Vec3(0, 1, 0), a.center, b.center};
     }
-        best.normal = glm::normalize(best.pointA - best.pointB);
+    best.normal = glm::normalize(best.pointA - best.pointB);
     return best;
 }
 

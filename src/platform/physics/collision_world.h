@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/core/world.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/internal/collision_grid.h"
-#include "platform/core/world.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "platform/physics/register.h"
 
+#include "platform/core/registry.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collision_world.h"
-#include "platform/core/registry.h"
 
 #include <cmath>
 #include <fmt/format.h>

@@ -2,8 +2,8 @@
 
 #include "platform/core/input.h"
 #include "platform/core/object.h"
-#include "platform/render/render_scene.h"
 #include "platform/core/world.h"
+#include "platform/render/render_scene.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "platform/core/object.h"
-#include "platform/render/particles.h"
 #include "platform/render/internal/gl.h"
+#include "platform/render/particles.h"
 #include "platform/render/render_scene.h"
 
 #include <epoxy/gl.h>

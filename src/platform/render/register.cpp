@@ -1,8 +1,8 @@
+#include "platform/core/registry.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/core/registry.h"
 #include "platform/render/render.h"
 
 namespace platform

@@ -1,12 +1,12 @@
 #include "platform/render/render.h"
 
-#include "platform/render/camera.h"
 #include "platform/core/object.h"
-#include "platform/render/particles.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
 #include "platform/render/internal/gl.h"
 #include "platform/render/meshes.h"
+#include "platform/render/particles.h"
 #include "platform/render/render_scene.h"
-#include "platform/core/world.h"
 
 #include <SDL2/SDL.h>
 #include <algorithm>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/render/camera.h"
 #include "platform/core/handle.h"
+#include "platform/core/world.h"
+#include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/core/world.h"
 
 #include <vector>
 

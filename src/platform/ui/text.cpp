@@ -1,8 +1,8 @@
 #include "platform/ui/text.h"
 
 #include "platform/core/registry.h"
-#include "platform/ui/internal/atlas.h"
 #include "platform/ui/draw.h"
+#include "platform/ui/internal/atlas.h"
 #include "platform/ui/internal/font.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "platform/ui/tweens.h"
 
+#include "platform/core/world.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
-#include "platform/core/world.h"
 
 namespace platform
 {

@@ -1,8 +1,8 @@
 #include "platform/ui/ui_system.h"
 
-#include "platform/render/camera.h"
 #include "platform/core/input.h"
 #include "platform/core/object.h"
+#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"

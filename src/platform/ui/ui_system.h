@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/render/draw_list.h"
 #include "platform/core/handle.h"
-#include "platform/ui/internal/atlas.h"
+#include "platform/core/world.h"
+#include "platform/render/draw_list.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/draw.h"
-#include "platform/core/world.h"
+#include "platform/ui/internal/atlas.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "platform/ui/waypoint.h"
 
 #include "platform/core/object.h"
-#include "platform/ui/internal/atlas.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/internal/atlas.h"
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>

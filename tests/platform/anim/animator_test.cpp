@@ -39,7 +39,10 @@ public:
 class AnimatorTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { Registry::Instance().Register<Receiver>("AnimReceiver").Op("Strike", &Receiver::Strike); }
+    static void SetUpTestSuite()
+    {
+        Registry::Instance().Register<Receiver>("AnimReceiver").Op("Strike", &Receiver::Strike);
+    }
 
     void SetUp() override
     {
@@ -120,9 +123,11 @@ TEST(AnimatorControllerTest, MalformedControllersAreRejectedWithAReason)
         {"missing default", R"({"layers": [{"default": "Nope", "states": [{"name": "A"}]}]})", "default state 'Nope'"},
         {"transition to nowhere", R"({"layers": [{"states": [{"name": "A"}], "transitions": [{"to": "B"}]}]})",
          "names a missing state"},
-        {"unknown parameter", R"({"layers": [{"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"to": "B", "when": {"X": true}}]}]})",
+        {"unknown parameter",
+         R"({"layers": [{"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"to": "B", "when": {"X": true}}]}]})",
          "'X' is not a bool parameter"},
-        {"descending keys", R"({"layers": [{"states": [{"name": "A", "tracks": [{"keys": [[1, [0,0,0]], [0, [0,0,0]]]}]}]}]})",
+        {"descending keys",
+         R"({"layers": [{"states": [{"name": "A", "tracks": [{"keys": [[1, [0,0,0]], [0, [0,0,0]]]}]}]}]})",
          "key times must ascend"},
     };
     for (const Case& c : cases)

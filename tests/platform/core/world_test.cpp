@@ -214,7 +214,8 @@ TEST_F(WorldTest, SceneLoadFreesSceneObjectsButKeepsPersistentOnes)
     EXPECT_EQ(world.LoadHistory(), (std::vector<int>{1, 2}));
     const Log l = Take();
     ASSERT_GE(l.size(), 4u);
-    EXPECT_EQ((Log{l[0], l[1], l[2], l[3]}), (Log{"Scene1:disabled", "Scene1:destroyed", "Scene2:created", "Scene2:enabled"}));
+    EXPECT_EQ((Log{l[0], l[1], l[2], l[3]}),
+              (Log{"Scene1:disabled", "Scene1:destroyed", "Scene2:created", "Scene2:enabled"}));
     EXPECT_FALSE(world.LoadSceneNow(7));
 }
 
@@ -295,7 +296,8 @@ TEST_F(SceneFileTest, BadInputNamesFileObjectAndFieldAndLoadsTheRest)
          "field 'Turret.ammo': expected a whole number"},
         {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Turret", "rnage": 1}]}]})",
          "field 'Turret.rnage': no such field"},
-        {"reference to nothing", R"({"objects": [{"name": "A", "components": [{"type": "Turret", "muzzle": "/Nope"}]}]})",
+        {"reference to nothing",
+         R"({"objects": [{"name": "A", "components": [{"type": "Turret", "muzzle": "/Nope"}]}]})",
          "object 'A', field 'Turret.muzzle': reference '/Nope' names nothing"},
         {"reference to an object without the component",
          R"({"objects": [{"name": "A", "components": [{"type": "Turret", "buddy": "/B"}]}, {"name": "B"}]})",

@@ -1,6 +1,6 @@
+#include "platform/core/world.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collision_world.h"
-#include "platform/core/world.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -7,8 +7,8 @@
 // the ray oracle keeps Bullet's default box margin, which rounds edges and corners by up to 0.03. Sphere overlaps
 // use exact sharp boxes (Bullet has an analytic sphere-box test).
 
-#include "platform/physics/collision_world.h"
 #include "platform/core/world.h"
+#include "platform/physics/collision_world.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>

@@ -1,6 +1,6 @@
-#include "platform/physics/register.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
+#include "platform/physics/register.h"
 #include "support/collision_fixture.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "platform/render/camera.h"
 #include "platform/core/input.h"
 #include "platform/core/object.h"
-#include "platform/render/render_scene.h"
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_scene.h"
 
 #include <gtest/gtest.h>
 

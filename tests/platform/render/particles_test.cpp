@@ -1,7 +1,7 @@
-#include "platform/render/particles.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 #include "platform/core/trace.h"
+#include "platform/render/particles.h"
 #include "support/world_fixture.h"
 
 #include <gtest/gtest.h>

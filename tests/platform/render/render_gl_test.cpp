@@ -1,17 +1,17 @@
 // Tests that draw through a real GL context (Mesa's software rasteriser over the offscreen video driver). They run
 // in their own binary with leak detection off: Mesa keeps a few hundred bytes until exit.
 
+#include "platform/core/input.h"
+#include "platform/core/object.h"
+#include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/draw_list.h"
-#include "platform/core/input.h"
 #include "platform/render/light.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/core/object.h"
 #include "platform/render/particles.h"
 #include "platform/render/render.h"
 #include "platform/render/window.h"
-#include "platform/core/world.h"
 #include "support/alloc_counter.h"
 #include "support/golden.h"
 

@@ -1,14 +1,14 @@
-#include "platform/render/camera.h"
-#include "platform/render/light.h"
-#include "platform/render/mesh_renderer.h"
 #include "platform/core/object.h"
-#include "platform/render/render.h"
-#include "platform/render/internal/batch.h"
-#include "platform/render/meshes.h"
-#include "platform/render/render_scene.h"
 #include "platform/core/scene.h"
 #include "platform/core/trace.h"
 #include "platform/core/world.h"
+#include "platform/render/camera.h"
+#include "platform/render/internal/batch.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/meshes.h"
+#include "platform/render/render.h"
+#include "platform/render/render_scene.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 // header leaks out of the .cpp files.
 
 #include "platform/render/draw_list.h"
+#include "platform/render/internal/batch.h"
 #include "platform/render/particles.h"
 #include "platform/render/render.h"
-#include "platform/render/internal/batch.h"
 
 #include <array>
 #include <cstddef>

@@ -131,6 +131,7 @@ void CollisionWorld::Dispatch()
     // Callbacks may disable, enable, add or move colliders and bodies, or destroy objects. None of that touches
     // this list or the contact list: removal only frees a slot, and the serial check below skips any event whose
     // collider left (or came back as a new registration) after the event was made.
+    _dispatching = true;
     for (size_t e = 0; e < _events.size(); ++e)
     {
         const Event ev = _events[e];
@@ -141,6 +142,7 @@ void CollisionWorld::Dispatch()
         Deliver(ev.kind, ev.a, ev.serialA, ev.b, ev.serialB);
         Deliver(ev.kind, ev.b, ev.serialB, ev.a, ev.serialA);
     }
+    _dispatching = false;
     _events.clear();
 }
 

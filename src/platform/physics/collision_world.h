@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/assert.h"
 #include "platform/core/world.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/internal/collision_grid.h"
@@ -54,7 +55,11 @@ public:
     /// Broadphase cell side in world units; about the size of a typical query (a sphere's diameter) works best.
     float CellSize() const { return _grid.CellSize(); }
     /// Changes the cell size (re-lists every collider). Not from a trigger callback.
-    void SetCellSize(float size) { _grid.SetCellSize(size); }
+    void SetCellSize(float size)
+    {
+        PLATFORM_ASSERT(!_dispatching, "SetCellSize is not from a trigger callback");
+        _grid.SetCellSize(size);
+    }
 
     /// Whether colliders on layers a and b meet in contacts and block movers (default: every pair does).
     void SetLayerCollision(int a, int b, bool collide);
@@ -208,6 +213,8 @@ private:
     std::vector<Contact> _contacts;
     std::vector<Contact> _newContacts;
     std::vector<Event> _events;
+    // True while trigger callbacks run; read by the contract check in SetCellSize.
+    bool _dispatching = false;
     std::vector<uint32_t> _queryScratch;
     std::vector<uint32_t> _moveScratch;
     uint32_t _layerMatrix[32];

@@ -3,6 +3,11 @@
 namespace platform
 {
 
+/// Frame times summed in double land a hair either side of a duration: whatever is timed on the game clock (tweens,
+/// delayed calls, waits) ends once less than this is left, so that 0.5 s at 60 Hz ends on the 30th frame, not the
+/// 31st.
+inline constexpr double kTimeSlack = 1e-6;
+
 /// The game clock. Everything that runs on game time reads `deltaTime`, which is the frame's real time clamped to
 /// `maxDeltaTime` and multiplied by `timeScale`; a time scale of 0 freezes it all.
 struct GameClock

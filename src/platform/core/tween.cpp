@@ -1,5 +1,6 @@
 #include "platform/core/tween.h"
 
+#include "platform/core/hash.h"
 #include "platform/core/internal/tween_record.h"
 #include "platform/core/object.h"
 
@@ -13,15 +14,7 @@ using namespace tween_detail;
 
 TweenId::TweenId(int id) : _value(static_cast<uint32_t>(id)), _kind(1) {}
 
-TweenId::TweenId(std::string_view id) : _kind(2)
-{
-    uint64_t h = 1469598103934665603ull;
-    for (char ch : id)
-    {
-        h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
-    }
-    _value = h;
-}
+TweenId::TweenId(std::string_view id) : _value(HashText(id)), _kind(2) {}
 
 // Tween handle
 
@@ -213,6 +206,7 @@ Tween TweenEngine::Make(uint8_t kind, TweenTarget target, float duration)
     r.invDuration = duration > 0 ? 1.0 / static_cast<double>(duration) : 0;
     r.UpdateEndTime();
     r.delayLeft = 0;
+    r.held = _frameOpen;
     r.elapsed = 0;
     r.target = target;
     r.from = Vec4(0);
@@ -287,10 +281,21 @@ void TweenEngine::ReleaseDoomed()
 
 bool TweenEngine::Begin(Record& r, float& dt)
 {
+    // Passed by once even on a frozen frame: that frame spent no time it could have owed the tween.
+    if (r.held)
+    {
+        r.held = false;
+        return false;
+    }
+    // Time scale 0 freezes delays and zero-length tweens.
+    if (!(dt > 0))
+    {
+        return false;
+    }
     if (r.delayLeft > 0)
     {
         r.delayLeft -= dt;
-        if (r.delayLeft > kEndSlack)
+        if (r.delayLeft > kTimeSlack)
         {
             return false;
         }
@@ -310,13 +315,16 @@ bool TweenEngine::Begin(Record& r, float& dt)
         Drop(slot);
         return;
     }
-    // Time scale 0 freezes delays, running tweens and zero-length ones alike.
-    if (!(dt > 0))
+    if (!r.started)
     {
-        return;
+        if (!Begin(r, dt))
+        {
+            return;
+        }
     }
-    if (!r.started && !Begin(r, dt))
+    else if (!(dt > 0))
     {
+        // Time scale 0 freezes running tweens.
         return;
     }
     r.elapsed += dt;
@@ -391,6 +399,8 @@ void TweenEngine::Advance(float scaledDelta, float unscaledDelta)
         return;
     }
     _advancing = true;
+    // Tweens made from here on wait in _added instead, which has the same effect.
+    _frameOpen = false;
     {
         Guard guard(*this);
         // Tweens made during the walk wait in _added: they start next frame.

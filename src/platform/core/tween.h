@@ -193,8 +193,13 @@ public:
     /// Drops every tween without completing (world teardown).
     void Clear();
 
-    /// Advances every tween by one frame; called by the world after the per-frame hooks. Tweens made during it
-    /// start on the next. A zero delta freezes everything that runs on it, zero-length tweens included.
+    /// The frame's clock has ticked (the world calls it before any hook of the frame runs): tweens made from now
+    /// until the next Advance are passed by that advance, so that each lasts its full time from the moment it was
+    /// made, whichever hook made it.
+    void OpenFrame() { _frameOpen = true; }
+    /// Advances every tween by one frame; called by the world after the per-frame hooks. Tweens made during it,
+    /// or since OpenFrame, start on the next. A zero delta freezes everything that runs on it, zero-length tweens
+    /// included.
     void Advance(float scaledDelta, float unscaledDelta);
 
 private:
@@ -239,6 +244,7 @@ private:
     int _depth = 0;
     uint64_t _seed = 0;
     bool _advancing = false;
+    bool _frameOpen = false;
 };
 
 } // namespace platform

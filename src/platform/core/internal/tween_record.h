@@ -2,6 +2,7 @@
 
 // The tween engine's record and the pieces its two sources share; nothing outside tween*.cpp includes this.
 
+#include "platform/core/clock.h"
 #include "platform/core/tween.h"
 
 #include <limits>
@@ -48,9 +49,6 @@ enum class State : uint8_t
 
 constexpr uint32_t kChunkShift = 8;
 constexpr uint32_t kChunkSize = 1u << kChunkShift;
-// Frame times summed in double still land a hair either side of a duration; a tween of 0.5 s must end on the 30th
-// frame at 60 Hz, not the 31st.
-constexpr double kEndSlack = 1e-6;
 
 inline bool IsTransformKind(Kind k) { return k < Kind::Custom; }
 
@@ -99,6 +97,8 @@ struct alignas(64) TweenEngine::Record
     int loops = 1;
     float duration = 0;
     float delayLeft = 0;
+    // Made after the frame's clock ticked: the advance of that frame passes it by (see TweenEngine::OpenFrame).
+    bool held = false;
     bool relative = false;
     bool completing = false;
     TweenSetter set;
@@ -123,7 +123,7 @@ struct alignas(64) TweenEngine::Record
     void UpdateEndTime()
     {
         endTime = duration <= 0 ? -1.0
-                  : loops > 0   ? static_cast<double>(duration) * loops - tween_detail::kEndSlack
+                  : loops > 0   ? static_cast<double>(duration) * loops - kTimeSlack
                                 : std::numeric_limits<double>::infinity();
     }
 

@@ -28,8 +28,9 @@ enum HookBits : uint32_t
 /// Base of every component. Lifecycle hooks run in this order: OnCreated (once, when the object is made or loaded
 /// while active, else when first activated), OnEnabled (each time it becomes enabled on an active object),
 /// OnFirstFrame (once, at the start of the frame after it was enabled, before its first OnFrame), OnPhysicsStep
-/// (each fixed step), OnFrame (each frame), OnDisabled, OnDestroyed, and the trigger hooks. The hooks are public
-/// only so that the engine can tell which ones a type overrides; nothing but the engine calls them.
+/// (each fixed step), OnFrame (each frame), OnDisabled, OnDestroyed, and the trigger hooks. The order across
+/// components and objects (parents, children, siblings) is World's. The hooks are public only so that the engine can
+/// tell which ones a type overrides; nothing but the engine calls them.
 class Component
 {
 public:
@@ -49,7 +50,7 @@ public:
     virtual void OnTriggerEntered(Collider& /*other*/) {}
     virtual void OnTriggerStayed(Collider& /*other*/) {}
     virtual void OnTriggerLeft(Collider& /*other*/) {}
-    /// Called on every component of every live object when the application is about to quit.
+    /// Called once when the application is about to quit, on every live component (IsActiveAndEnabled).
     virtual void OnAppQuit() {}
 
     /// The object this component is attached to; valid for the component's whole life.

@@ -3,10 +3,19 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace platform
 {
+
+Component::~Component()
+{
+    if (_handleIndex != 0)
+    {
+        HandleTable::Free(_handleIndex);
+    }
+}
+
+World& Component::GetWorld() const { return _object->GetWorld(); }
 
 Transform* Transform::Parent() const { return _owner->_parent ? &_owner->_parent->_transform : nullptr; }
 

@@ -47,6 +47,18 @@ public:
 
 /// The scene runtime: owns every object, runs the lifecycle and the frame loop, and holds the engine services.
 /// One world is current at a time (the one most recently made that still exists).
+///
+/// Hook order across objects (per component, see Component):
+/// - On one object, components run in the order they were added.
+/// - Over a subtree (an object made, activated, deactivated or destroyed, and Quit over the whole scene) an object's
+///   components run before its children's, children in their order, each child's subtree before the next sibling.
+///   Objects leaving the scene run every OnDisabled of the subtree before its first OnDestroyed.
+/// - A hook batch (a scene load, Instantiate) runs its objects in the order they were first touched (a component
+///   added, an object activated): Instantiate copies a parent before its children, while a scene file builds an
+///   object's children before its own components, so there each child's hooks run before its parent's. Siblings
+///   keep their order either way.
+/// - OnFirstFrame, OnPhysicsStep and OnFrame run in the order components went live (their OnEnabled); one
+///   disabled and enabled again moves to the back.
 class World
 {
 public:
@@ -89,7 +101,9 @@ public:
     // Frame loop
 
     /// Runs one frame of `realDelta` seconds: input, pending scene load, first-frame hooks, physics steps,
-    /// frame hooks, tweens and waits, services, deferred destruction. Rendering is the caller's.
+    /// frame hooks, tweens and waits, services, deferred destruction. Rendering is the caller's. A tween, delayed
+    /// call or wait lasts its full game time from the moment it was made, whichever hook made it. Never inside a
+    /// hook batch.
     void Step(float realDelta);
     /// Runs `n` frames at the target frame rate.
     void StepFrames(int n);
@@ -120,49 +134,72 @@ public:
     void SetStore(std::unique_ptr<KeyValueStore> store);
     Trace& GetTrace() { return *_trace; }
 
-    /// Adds a service stepped by the world; the world owns it. One per type.
+    /// Adds a service stepped by the world, after those added before; the world owns it. One per type: adding a
+    /// second of a type already present breaks the contract (stopped in the sanitizer build); elsewhere the second
+    /// is dropped and the one present returned.
     template <class S> S& AddService(std::unique_ptr<S> service);
     /// The service of type S, or null.
     template <class S> S* GetService() const;
 
-    /// Calls every live component's OnAppQuit and sets Quitting(). The game ends when the caller stops stepping.
+    /// Calls OnAppQuit once on every live component (enabled on an active object; templates are never live), in
+    /// hierarchy order, and sets Quitting(). The game ends when the caller stops stepping.
     void Quit();
     bool Quitting() const { return _quitting; }
 
     /// While a batch is open, lifecycle hooks of objects made or activated are held back; closing the outermost
     /// batch runs them in the order the objects were touched. Scene loads and Instantiate use it so that every
-    /// object of the batch exists before the first OnCreated runs.
+    /// object of the batch exists before the first OnCreated runs. Batches nest; each is closed before the next
+    /// Step.
     void BeginHookBatch() { ++_hookBatch; }
+    /// Closes the batch opened last; closing one that was never opened breaks the contract.
     void EndHookBatch();
 
 private:
     friend class GameObject;
     friend class Component;
 
+    /// A delayed call or waiting routine of a component, due when the game clock reaches `due`.
     struct Pending
     {
         uint32_t index = 0;
         uint32_t generation = 0;
         uint64_t name = 0;
-        float remaining = 0;
+        double due = 0;
         Callback fn;
         uint32_t epoch = 0;
         bool routine = false;
     };
 
-    void Register(GameObject& object);
+    /// The components that run one per-frame hook, in the order they joined. Removal leaves a hole (the list may be
+    /// mid-walk); holes are closed around each walk.
+    struct HookList
+    {
+        std::vector<Component*> components;
+        // The component's index in this list, -1 when not in it.
+        int32_t Component::*slot;
+        bool dirty = false;
+    };
+
+    /// Takes ownership of a new object and lists it among the world's objects.
+    GameObject& Register(std::unique_ptr<GameObject> object);
+    Service& AddServiceOfType(size_t typeId, std::unique_ptr<Service> service);
     /// Brings every component of `object` to the state its flags ask for, running hooks (or queues it in a batch).
     void Reconcile(GameObject& object);
     void Reconcile(Component& c);
     void GoLive(Component& c);
     void GoDead(Component& c);
-    void AddToList(std::vector<Component*>& list, int32_t& slot, Component* c);
-    void RemoveFromList(std::vector<Component*>& list, int32_t& slot, bool& dirty);
-    static void Compact(std::vector<Component*>& list, bool& dirty, bool physics);
+    static void Join(HookList& list, Component& c);
+    static void Leave(HookList& list, Component& c);
+    static void Compact(HookList& list);
+    /// Calls `hook` on every component of the list, in order; those that join during the walk wait for the next.
+    template <class Hook> static void Walk(HookList& list, Hook hook);
+    /// Calls `fn` on `object`, then on each child's subtree in order. By index, re-reading sizes: hooks run from
+    /// `fn` may add components or children.
+    template <class F> static void VisitSubtree(GameObject& object, F&& fn);
     void RunFirstFrameHooks();
     void RunPhysicsStep();
-    void RunFrameHooks();
-    void AdvancePending(float dt);
+    void Schedule(Component& c, Pending p);
+    void AdvancePending();
     void FlushDestroyed();
     void FreeObject(GameObject& object);
     void FreeComponentNow(GameObject& owner, size_t index);
@@ -184,16 +221,12 @@ private:
     std::vector<GameObject*> _roots;
     GameObject* _assetRoot = nullptr;
 
-    std::vector<Component*> _frameList;
-    std::vector<Component*> _physicsList;
+    HookList _frameList{{}, &Component::_frameSlot};
+    HookList _physicsList{{}, &Component::_physicsSlot};
     std::vector<Handle<Component>> _startList;
     std::vector<Handle<Component>> _startWork;
     int _hookBatch = 0;
     std::vector<ObjectRef> _batchObjects;
-    bool _frameDirty = false;
-    bool _physicsDirty = false;
-    bool _walkingFrame = false;
-    bool _walkingPhysics = false;
 
     std::vector<Pending> _pending;
     std::vector<Pending> _pendingAdded;
@@ -217,6 +250,15 @@ private:
     std::vector<Service*> _serviceOrder;
     bool _quitting = false;
 };
+
+template <class F> void World::VisitSubtree(GameObject& object, F&& fn)
+{
+    fn(object);
+    for (size_t i = 0; i < object._children.size(); ++i)
+    {
+        VisitSubtree(*object._children[i], fn);
+    }
+}
 
 template <class T> T* World::FindObjectOfType() const
 {
@@ -252,15 +294,7 @@ template <class T> void World::FindObjectsOfType(std::vector<T*>& out) const
 
 template <class S> S& World::AddService(std::unique_ptr<S> service)
 {
-    const size_t id = ServiceId<S>();
-    if (_services.size() <= id)
-    {
-        _services.resize(id + 1);
-    }
-    S& ref = *service;
-    _services[id] = std::move(service);
-    _serviceOrder.push_back(&ref);
-    return ref;
+    return static_cast<S&>(AddServiceOfType(ServiceId<S>(), std::move(service)));
 }
 
 template <class S> S* World::GetService() const

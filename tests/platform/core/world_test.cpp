@@ -12,11 +12,13 @@ using namespace platform;
 namespace
 {
 
-/// Records every hook with the name of its object, in one shared log, so tests can assert order across objects.
+/// Records every hook with the name of its object (or its own label), in one shared log, so tests can assert order
+/// across objects and across the components of one object.
 class Spy : public Component
 {
 public:
     static inline std::vector<std::string>* log = nullptr;
+    std::string label;
 
     void OnCreated() override { Note("created"); }
     void OnEnabled() override { Note("enabled"); }
@@ -25,13 +27,14 @@ public:
     void OnPhysicsStep() override { Note("physics"); }
     void OnDisabled() override { Note("disabled"); }
     void OnDestroyed() override { Note("destroyed"); }
+    void OnAppQuit() override { Note("quit"); }
 
 private:
     void Note(const char* hook)
     {
         if (log)
         {
-            log->push_back(Object().Name() + ":" + hook);
+            log->push_back((label.empty() ? Object().Name() : label) + ":" + hook);
         }
     }
 };
@@ -219,6 +222,79 @@ TEST_F(WorldTest, SceneLoadFreesSceneObjectsButKeepsPersistentOnes)
     EXPECT_FALSE(world.LoadSceneNow(7));
 }
 
+TEST_F(WorldTest, HooksRunParentBeforeChildrenAndSiblingsInOrder)
+{
+    // P holds two components and two children; C1 has a child of its own. Built as a scene file builds it: inside
+    // a batch, each object's components before its children.
+    world.BeginHookBatch();
+    GameObject& p = world.CreateObject("P");
+    p.AddComponent<Spy>().label = "P1";
+    p.AddComponent<Spy>().label = "P2";
+    GameObject& c1 = world.CreateObject("C1", &p);
+    Spy& c1Spy = c1.AddComponent<Spy>();
+    world.CreateObject("G", &c1).AddComponent<Spy>();
+    world.CreateObject("C2", &p).AddComponent<Spy>();
+    EXPECT_TRUE(Take().empty()) << "held back until the batch closes";
+    world.EndHookBatch();
+    EXPECT_EQ(Take(), (Log{"P1:created", "P1:enabled", "P2:created", "P2:enabled", "C1:created", "C1:enabled",
+                           "G:created", "G:enabled", "C2:created", "C2:enabled"}));
+
+    world.Step(0.02f);
+    EXPECT_EQ(Take(),
+              (Log{"P1:first", "P2:first", "C1:first", "G:first", "C2:first", "P1:physics", "P2:physics", "C1:physics",
+                   "G:physics", "C2:physics", "P1:frame", "P2:frame", "C1:frame", "G:frame", "C2:frame"}));
+
+    // Per-frame order is the order components went live: one enabled again goes to the back.
+    c1Spy.SetEnabled(false);
+    c1Spy.SetEnabled(true);
+    Take();
+    world.Step(0.02f);
+    EXPECT_EQ(Take(), (Log{"P1:physics", "P2:physics", "G:physics", "C2:physics", "C1:physics", "P1:frame", "P2:frame",
+                           "G:frame", "C2:frame", "C1:frame"}));
+
+    // A subtree switched off or on runs parent first, then each child's subtree in order.
+    p.SetActive(false);
+    EXPECT_EQ(Take(), (Log{"P1:disabled", "P2:disabled", "C1:disabled", "G:disabled", "C2:disabled"}));
+    p.SetActive(true);
+    EXPECT_EQ(Take(), (Log{"P1:enabled", "P2:enabled", "C1:enabled", "G:enabled", "C2:enabled"}));
+    world.Step(0.02f);
+    EXPECT_EQ(Take(), (Log{"P1:physics", "P2:physics", "C1:physics", "G:physics", "C2:physics", "P1:frame", "P2:frame",
+                           "C1:frame", "G:frame", "C2:frame"}));
+
+    world.Quit();
+    EXPECT_EQ(Take(), (Log{"P1:quit", "P2:quit", "C1:quit", "G:quit", "C2:quit"}));
+
+    world.Destroy(p);
+    world.Step(0.02f);
+    const Log l = Take();
+    ASSERT_EQ(l.size(), 20u);
+    EXPECT_EQ((Log(l.begin() + 10, l.end())),
+              (Log{"P1:disabled", "P2:disabled", "C1:disabled", "G:disabled", "C2:disabled", "P1:destroyed",
+                   "P2:destroyed", "C1:destroyed", "G:destroyed", "C2:destroyed"}));
+}
+
+TEST_F(WorldTest, QuitReachesOnlyLiveComponents)
+{
+    world.CreateObject("Live").AddComponent<Spy>();
+    world.CreateObject("Disabled").AddComponent<Spy>().SetEnabled(false);
+    GameObject& inactive = world.CreateObject("Inactive");
+    inactive.SetActive(false);
+    inactive.AddComponent<Spy>();
+    GameObject& wasOn = world.CreateObject("SwitchedOff");
+    wasOn.AddComponent<Spy>();
+    wasOn.SetActive(false);
+    world.CreateObject("UnderInactive", &inactive).AddComponent<Spy>();
+    world.CreateObject("Template", &world.AssetRoot()).AddComponent<Spy>();
+    world.StepFrames(1);
+    Take();
+
+    world.Quit();
+    EXPECT_EQ(Take(), (Log{"Live:quit"}));
+    EXPECT_TRUE(world.Quitting());
+    world.Quit();
+    EXPECT_TRUE(Take().empty()) << "once";
+}
+
 /// A component with designer fields and references, registered the way game components are.
 class Turret : public Component
 {
@@ -246,6 +322,7 @@ protected:
             .Field("muzzle", &Turret::muzzle)
             .Field("buddy", &Turret::buddy)
             .Field("targets", &Turret::targets);
+        Registry::Instance().Register<Spy>("Spy").Field("label", &Spy::label);
     }
     void SetUp() override { world.GetTrace().SetQuiet(true); }
 
@@ -275,6 +352,27 @@ TEST_F(SceneFileTest, BuildsObjectsFieldsAndReferences)
     ASSERT_TRUE(t->buddy);
     EXPECT_EQ(&t->buddy->Object(), t->targets[0].Get());
     EXPECT_FALSE(t->targets[0]->ActiveSelf());
+}
+
+TEST_F(SceneFileTest, SceneFileObjectsRunChildrenBeforeParentsAndSiblingsInFileOrder)
+{
+    std::vector<std::string> log;
+    Spy::log = &log;
+    const char* scene = R"({"objects": [
+        {"name": "P", "components": [{"type": "Spy"}], "children": [
+            {"name": "C1", "components": [{"type": "Spy"}], "children": [{"name": "G", "components": [{"type": "Spy"}]}]},
+            {"name": "C2", "components": [{"type": "Spy"}]}]},
+        {"name": "Q", "components": [{"type": "Spy"}]}
+    ]})";
+    ASSERT_TRUE(files.BuildText(world, scene, "order.json")) << files.Errors().front();
+    world.Step(0.02f);
+    Spy::log = nullptr;
+    // The loader builds an object's children before its own components (its keys are read in name order), and a
+    // batch runs objects in the order they were first touched: children before their parent, siblings in order.
+    EXPECT_EQ(log, (Log{"G:created", "G:enabled", "C1:created", "C1:enabled", "C2:created", "C2:enabled", "P:created",
+                        "P:enabled", "Q:created", "Q:enabled",  "G:first",    "C1:first",   "C2:first",   "P:first",
+                        "Q:first",   "G:physics", "C1:physics", "C2:physics", "P:physics",  "Q:physics",  "G:frame",
+                        "C1:frame",  "C2:frame",  "P:frame",    "Q:frame"}));
 }
 
 TEST_F(SceneFileTest, BadInputNamesFileObjectAndFieldAndLoadsTheRest)

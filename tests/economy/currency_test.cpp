@@ -5,6 +5,7 @@
 #include "platform/core/locale.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace game;
 using ecotest::EconomyWorld;
@@ -40,6 +41,13 @@ TEST(MoneyToText, ShortFormsOnAPointDevice)
         {1e27f, "1ae", "the last suffix"},
         {1e30f, "1000ae", "past the table the last suffix keeps a large number"},
         {-1500, "-1500", "negative amounts never take a suffix"},
+        {1125, "1.13K", "an exact tie rounds away from zero, as every amount on screen does"},
+        {2625, "2.63K", "a tie whose lower neighbour is even still rounds up"},
+        {1125000, "1.13M", "ties round up at every scale"},
+        {1995, "2K", "a tie that carries into the units drops .00 too"},
+        {-0.0f, "0", "negative zero has no sign to show"},
+        {-0.25f, "-1", "a small negative still rounds down"},
+        {std::numeric_limits<float>::infinity(), "Infinity", "no suffix on what is not a number"},
     };
     for (const Case& c : cases)
     {

@@ -1,8 +1,11 @@
 #include "platform/core/locale.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fmt/format.h>
 #include <langinfo.h>
@@ -58,6 +61,24 @@ std::optional<NumberSeparators> FromCLibrary(const std::string& name)
     }
     freelocale(loc);
     return s;
+}
+
+constexpr int kMaxDecimals = 20;
+// Room for the widest finite double written out exactly: 309 integer digits, the point and 1074 decimals.
+constexpr size_t kFixedBuffer = 1500;
+
+/// How many decimals the exact value of a finite, non-negative double has: m × 2^-k with m odd has exactly k.
+int ExactFractionDigits(double magnitude)
+{
+    if (magnitude == 0)
+    {
+        return 0;
+    }
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);
+    const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    const int e = exponent - 53 + std::countr_zero(mantissa);
+    return e < 0 ? -e : 0;
 }
 
 std::optional<NumberSeparators> g_override;
@@ -145,11 +166,63 @@ void ResetDeviceNumberSeparators()
 
 std::string FormatFixed(double value, int decimals)
 {
+    return FormatFixed(value, decimals, DeviceNumberSeparators().decimal);
+}
+
+std::string FormatFixed(double value, int decimals, char decimalMark)
+{
     if (!std::isfinite(value))
     {
         return NonFinite(value);
     }
-    return WithDecimal(fmt::format("{:.{}f}", value, decimals < 0 ? 0 : decimals));
+    const int places = std::clamp(decimals, 0, kMaxDecimals);
+    // Every digit of the exact binary value, and one more than we keep: printing that many decimals involves no
+    // rounding at all, so the tie test below sees the true value. (A printf-style "{:.2f}" would round binary ties
+    // to even: 1.125 would show 1.12.)
+    const double magnitude = std::fabs(value);
+    const int digits = std::max(places + 1, ExactFractionDigits(magnitude));
+    std::array<char, kFixedBuffer> buf{};
+    const auto written = fmt::format_to_n(buf.data(), buf.size(), "{:.{}f}", magnitude, digits);
+    const size_t length = std::min(static_cast<size_t>(written.size), buf.size());
+    const size_t dot = std::string_view(buf.data(), length).find('.');
+    // Keep the integer part and `places` decimals; the next digit decides, half away from zero.
+    size_t keep = dot + 1 + static_cast<size_t>(places);
+    const bool roundUp = buf[keep] >= '5';
+    bool carry = roundUp;
+    for (size_t i = keep; carry && i-- > 0;)
+    {
+        if (buf[i] == '.')
+        {
+            continue;
+        }
+        if (buf[i] == '9')
+        {
+            buf[i] = '0';
+            continue;
+        }
+        ++buf[i];
+        carry = false;
+    }
+    if (places == 0)
+    {
+        keep = dot;
+    }
+    std::string out;
+    out.reserve(keep + 2);
+    if (std::signbit(value))
+    {
+        out += '-';
+    }
+    if (carry)
+    {
+        out += '1';
+    }
+    out.append(buf.data(), keep);
+    if (places > 0)
+    {
+        out[out.size() - static_cast<size_t>(places) - 1] = decimalMark;
+    }
+    return out;
 }
 
 std::string FormatGeneral(double value)

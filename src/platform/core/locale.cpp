@@ -18,27 +18,51 @@ namespace platform
 namespace
 {
 
-struct LanguageFormat
+struct LocaleFormat
 {
-    std::string_view language;
+    std::string_view name;
     char decimal;
     std::string_view group;
 };
 
-// Used when the locale a device names is not installed here (a test machine carries only "C"): the common
-// languages whose decimal mark is a comma. Every other language writes '.' and ','.
-constexpr std::array kCommaLanguages{
-    LanguageFormat{"de", ',', "."}, LanguageFormat{"nl", ',', "."}, LanguageFormat{"it", ',', "."},
-    LanguageFormat{"es", ',', "."}, LanguageFormat{"pt", ',', "."}, LanguageFormat{"tr", ',', "."},
-    LanguageFormat{"id", ',', "."}, LanguageFormat{"da", ',', "."}, LanguageFormat{"el", ',', "."},
-    LanguageFormat{"ro", ',', "."}, LanguageFormat{"hr", ',', "."}, LanguageFormat{"sl", ',', "."},
-    LanguageFormat{"sr", ',', "."}, LanguageFormat{"vi", ',', "."}, LanguageFormat{"fr", ',', " "},
-    LanguageFormat{"ru", ',', " "}, LanguageFormat{"uk", ',', " "}, LanguageFormat{"pl", ',', " "},
-    LanguageFormat{"cs", ',', " "}, LanguageFormat{"sk", ',', " "}, LanguageFormat{"hu", ',', " "},
-    LanguageFormat{"sv", ',', " "}, LanguageFormat{"fi", ',', " "}, LanguageFormat{"nb", ',', " "},
-    LanguageFormat{"nn", ',', " "}, LanguageFormat{"no", ',', " "}, LanguageFormat{"bg", ',', " "},
-    LanguageFormat{"lt", ',', " "}, LanguageFormat{"lv", ',', " "}, LanguageFormat{"et", ',', " "},
+// Used when the locale a device names is not installed here (a test machine carries only "C"), with the C
+// library's own locale data as the reference. First the regions that write numbers unlike the rest of their
+// language, looked up by language and region:
+constexpr std::array kRegionFormats{
+    LocaleFormat{"de_CH", '.', "\u2019"}, LocaleFormat{"de_LI", '.', "\u2019"}, LocaleFormat{"fr_CH", '.', "\u2019"},
+    LocaleFormat{"it_CH", '.', "\u2019"}, LocaleFormat{"es_MX", '.', ","},      LocaleFormat{"es_US", '.', ","},
+    LocaleFormat{"es_DO", '.', ","},      LocaleFormat{"es_GT", '.', ","},      LocaleFormat{"es_HN", '.', ","},
+    LocaleFormat{"es_NI", '.', ","},      LocaleFormat{"es_PA", '.', ","},      LocaleFormat{"es_PR", '.', ","},
+    LocaleFormat{"es_SV", '.', ","},      LocaleFormat{"en_DK", ',', "."},
 };
+// Then the common languages whose decimal mark is a comma. Every other language writes '.' and ','.
+constexpr std::array kCommaLanguages{
+    LocaleFormat{"de", ',', "."}, LocaleFormat{"nl", ',', "."}, LocaleFormat{"it", ',', "."},
+    LocaleFormat{"es", ',', "."}, LocaleFormat{"pt", ',', "."}, LocaleFormat{"tr", ',', "."},
+    LocaleFormat{"id", ',', "."}, LocaleFormat{"da", ',', "."}, LocaleFormat{"el", ',', "."},
+    LocaleFormat{"ro", ',', "."}, LocaleFormat{"hr", ',', "."}, LocaleFormat{"sl", ',', "."},
+    LocaleFormat{"sr", ',', "."}, LocaleFormat{"vi", ',', "."}, LocaleFormat{"ca", ',', "."},
+    LocaleFormat{"eu", ',', "."}, LocaleFormat{"gl", ',', "."}, LocaleFormat{"is", ',', "."},
+    LocaleFormat{"fr", ',', " "}, LocaleFormat{"ru", ',', " "}, LocaleFormat{"uk", ',', " "},
+    LocaleFormat{"pl", ',', " "}, LocaleFormat{"cs", ',', " "}, LocaleFormat{"sk", ',', " "},
+    LocaleFormat{"hu", ',', " "}, LocaleFormat{"sv", ',', " "}, LocaleFormat{"fi", ',', " "},
+    LocaleFormat{"nb", ',', " "}, LocaleFormat{"nn", ',', " "}, LocaleFormat{"no", ',', " "},
+    LocaleFormat{"bg", ',', " "}, LocaleFormat{"lt", ',', " "}, LocaleFormat{"lv", ',', " "},
+    LocaleFormat{"et", ',', " "},
+};
+
+template <size_t N>
+std::optional<NumberSeparators> Lookup(const std::array<LocaleFormat, N>& table, std::string_view name)
+{
+    for (const LocaleFormat& f : table)
+    {
+        if (f.name == name)
+        {
+            return NumberSeparators{f.decimal, std::string(f.group)};
+        }
+    }
+    return std::nullopt;
+}
 
 std::optional<NumberSeparators> FromCLibrary(const std::string& name)
 {
@@ -122,15 +146,14 @@ NumberSeparators SeparatorsOfLocale(std::string_view name)
     {
         return *s;
     }
-    const std::string_view language = name.substr(0, name.find_first_of("_-.@"));
-    for (const LanguageFormat& f : kCommaLanguages)
+    // "de_CH.UTF-8", "de_CH@euro" and "de-CH" all name the language and region "de_CH".
+    std::string region(name.substr(0, name.find_first_of(".@")));
+    std::replace(region.begin(), region.end(), '-', '_');
+    if (auto s = Lookup(kRegionFormats, region))
     {
-        if (f.language == language)
-        {
-            return {f.decimal, std::string(f.group)};
-        }
+        return *s;
     }
-    return {};
+    return Lookup(kCommaLanguages, name.substr(0, name.find_first_of("_-.@"))).value_or(NumberSeparators{});
 }
 
 const NumberSeparators& DeviceNumberSeparators()

@@ -15,7 +15,8 @@ struct NumberSeparators
 };
 
 /// The separators of a locale name ("de_DE.UTF-8", "fr", "en_US"): the C library's when that locale is installed,
-/// else those of its language code; "C", "POSIX", an empty or unknown name give '.' and ','.
+/// else those of its language and region ("de_CH" writes '.' unlike "de"), else of its language alone; "C",
+/// "POSIX", an empty or unknown name give '.' and ','.
 NumberSeparators SeparatorsOfLocale(std::string_view name);
 
 /// The device's number format: the environment variable GAME_LOCALE when set (how testers pick a device), else

@@ -30,6 +30,35 @@ TEST(Locale, SeparatorsFollowTheLanguageEvenWhenTheLocaleIsNotInstalled)
     EXPECT_EQ(SeparatorsOfLocale("xx_YY"), NumberSeparators{});
 }
 
+TEST(Locale, ARegionThatWritesNumbersUnlikeItsLanguageIsLookedUpFirst)
+{
+    struct Case
+    {
+        const char* name;
+        char decimal;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"de_CH", '.', "Swiss German writes a point, unlike German"},
+        {"de_CH.UTF-8", '.', "the encoding does not hide the region"},
+        {"de-CH", '.', "nor does a hyphen"},
+        {"it_CH@euro", '.', "nor a modifier"},
+        {"es_MX", '.', "Mexican Spanish writes a point"},
+        {"es_ES", ',', "Spain's Spanish a comma"},
+        {"es_AR", ',', "a region not listed takes its language's mark"},
+        {"ca_ES", ',', "Catalan writes a comma"},
+        {"en_DK", ',', "English in Denmark writes a comma"},
+        {"de_AT", ',', "Austrian German writes a comma, as German does"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(SeparatorsOfLocale(c.name).decimal, c.decimal);
+    }
+    EXPECT_EQ(SeparatorsOfLocale("es_MX").group, ",");
+    EXPECT_EQ(SeparatorsOfLocale("ca_ES").group, ".");
+}
+
 TEST_F(DeviceFormat, GameLocaleOverridesTheUsersLocale)
 {
     setenv("GAME_LOCALE", "de_DE", 1);

@@ -125,6 +125,10 @@ void EX_IncrementalManager::BuyIncremental(const std::string& ID)
 
 void EX_IncrementalManager::BuyIncremental(Incremental& inc)
 {
+    if (!CanLevelUp(inc))
+    {
+        return;
+    }
     Pay(inc.currentCost);
     PunchAndBuzz(inc);
     platform::KeyValueStore& store = GetWorld().Store();
@@ -144,7 +148,7 @@ void EX_IncrementalManager::BuyIncremental(Incremental& inc)
 void EX_IncrementalManager::BuyIncrementalRW(const std::string& ID)
 {
     Incremental* inc = FindIncremental(ID);
-    if (!inc)
+    if (!inc || !CanLevelUp(*inc))
     {
         return;
     }

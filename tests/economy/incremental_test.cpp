@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 #include <tuple>
 #include <unistd.h>
 
@@ -184,6 +185,40 @@ TEST_F(Upgrades, PurchasePaysStoresLevelAndNextPriceAndRefreshesEverything)
 
     manager->BuyIncremental("NoSuchUpgrade");
     EXPECT_FLOAT_EQ(l.Money(), money) << "an unknown ID buys nothing";
+}
+
+TEST_F(Upgrades, AStoredLevelAtTheIntegerLimitIsShownAndCannotBeBoughtPast)
+{
+    constexpr int kTop = std::numeric_limits<int>::max();
+    EX_CurrencyManager& l = MakeLedger(false);
+    Store().SetFloat("Currency", 1e9f);
+    Row& oxygen = Add("Oxygen", 100, 10);
+    Row& speed = Add("Speed", 100, 10);
+    Store().SetInt("IncOxygenLevel", kTop - 1);
+    Store().SetInt("IncSpeedLevel", kTop);
+    world.StepFrames(1);
+    EXPECT_EQ(oxygen.level->Text(), "Lv 2147483647");
+    EXPECT_EQ(speed.level->Text(), "Lv 2147483648");
+    EXPECT_TRUE(Available(oxygen));
+    EXPECT_FALSE(Available(speed)) << "no level lies beyond the largest int";
+
+    manager->BuyIncremental("Oxygen");
+    EXPECT_EQ(Store().GetInt("IncOxygenLevel"), kTop);
+    EXPECT_EQ(oxygen.level->Text(), "Lv 2147483648");
+    EXPECT_FALSE(Available(oxygen));
+
+    const float money = l.Money();
+    const float price = Store().GetFloat("IncOxygenCost");
+    for (const char* id : {"Oxygen", "Speed"})
+    {
+        SCOPED_TRACE(id);
+        manager->BuyIncremental(id);
+        manager->BuyIncrementalRW(id);
+        EXPECT_EQ(Record(id).level, kTop);
+    }
+    EXPECT_EQ(l.Money(), money) << "a purchase that cannot raise the level takes no money";
+    EXPECT_EQ(Store().GetFloat("IncOxygenCost"), price);
+    EXPECT_EQ(Store().GetInt("IncSpeedLevel"), kTop);
 }
 
 TEST_F(Upgrades, RewardPurchaseGivesALevelWithoutPaying)

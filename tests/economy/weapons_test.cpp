@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <unistd.h>
 
 using namespace game;
@@ -208,6 +209,25 @@ TEST_F(Weapons, AStoredUpgradeLevelPastTheRowsKeepsTheValuesAndShowsMaxed)
     EXPECT_EQ(cards[1].Damage(), "5");
     EXPECT_TRUE(cards[1].Maxed());
     EXPECT_EQ(cards[1].NextDamage(), "");
+}
+
+TEST_F(Weapons, StoredCountsAtTheIntegerLimitNeitherOverflowNorChangeTheWeapon)
+{
+    constexpr int kTop = std::numeric_limits<int>::max();
+    Store().SetFloat("Currency", 1e9f);
+    Store().SetInt("B_unlocked", 1);
+    Store().SetInt("B_upgradeLevel", kTop);
+    Store().SetInt("IncCLevel", kTop);
+    OpenScene();
+    EXPECT_TRUE(cards[1].Maxed()) << "an upgrade level past the rows";
+    cards[1].button.UpgradeWeaponSO();
+    EXPECT_EQ(Store().GetInt("B_upgradeLevel"), kTop);
+
+    EXPECT_EQ(cards[2].Text("Body/Level"), "Lv 2147483648");
+    cards[2].button.UpgradeWeaponSO();
+    EXPECT_EQ(Store().GetInt("C_unlocked"), 0) << "a price record that cannot count the purchase unlocks nothing";
+    EXPECT_EQ(Store().GetInt("IncCLevel"), kTop);
+    EXPECT_FLOAT_EQ(Store().GetFloat("Currency"), 1e9f);
 }
 
 TEST_F(Weapons, DamageIsAWholeNumberWithEveryDigit)

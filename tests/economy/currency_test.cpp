@@ -133,6 +133,33 @@ TEST_F(Ledger, EarnMoneyPaysTheIncomeMultiplier)
     EXPECT_EQ(Of(Currency::Money).text->Text(), "-346");
 }
 
+TEST_F(Ledger, BalancesStayFiniteSoTheyCanAlwaysComeDown)
+{
+    constexpr float kMax = std::numeric_limits<float>::max();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    MakeLedger(false);
+    Store().SetFloat("Currency", 3.4e38f);
+    Store().SetFloat("Gem", kInf);
+    Store().SetFloat("Key", std::numeric_limits<float>::quiet_NaN());
+    world.StepFrames(1);
+    EXPECT_EQ(ledger->Gem(), kMax) << "an infinity stored before reads as the largest amount";
+    EXPECT_EQ(Store().GetFloat("Gem"), kMax) << "and is stored back finite";
+    EXPECT_EQ(ledger->Key(), 0) << "NaN is no amount at all";
+
+    ledger->EarnMoney(3.4e38f, 1);
+    EXPECT_EQ(ledger->Money(), kMax) << "an earn past the float range holds at the top";
+    ledger->SpendMoney(kMax);
+    EXPECT_EQ(ledger->Money(), 0) << "and can come down again";
+    ledger->SpendMoney(kMax);
+    ledger->SpendMoney(kMax);
+    EXPECT_EQ(ledger->Money(), -kMax) << "the same at the bottom";
+
+    ledger->SetMoney(250);
+    ledger->SetMoney(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(ledger->Money(), 250) << "a NaN write leaves the balance as it was";
+    EXPECT_EQ(Of(Currency::Money).text->Text(), "250");
+}
+
 TEST_F(Ledger, InGameCounterPopsInAndSlidesAwayAfterTheLastEarn)
 {
     MakeLedger(true);

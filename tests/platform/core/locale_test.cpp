@@ -1,4 +1,5 @@
 #include "platform/core/locale.h"
+#include "support/alloc_counter.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -123,6 +124,22 @@ TEST(Locale, FixedRoundsHalfAwayFromZeroOnTheExactValue)
     }
     EXPECT_EQ(FormatFixed(1.125, 2, ','), "1,13");
     EXPECT_EQ(FormatFixed(-std::numeric_limits<double>::infinity(), 2, '.'), "-Infinity");
+}
+
+TEST_F(DeviceFormat, AFigureRedrawnEveryFrameTouchesNoHeap)
+{
+    // The oxygen figure is formatted every frame.
+    SetDeviceNumberSeparators({',', "."});
+    float oxygen = 14;
+    alloc_counter::Scope scope;
+    size_t length = 0;
+    for (int frame = 0; frame < 300; ++frame)
+    {
+        oxygen -= 1.0f / 60.0f;
+        length += FormatFixed(static_cast<double>(oxygen), 1).size();
+    }
+    EXPECT_EQ(scope.Count(), 0);
+    EXPECT_GT(length, 0u);
 }
 
 } // namespace

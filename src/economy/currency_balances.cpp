@@ -12,6 +12,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/graphics.h"
 
+#include <cmath>
 #include <fmt/format.h>
 #include <vector>
 
@@ -86,10 +87,20 @@ void EX_CurrencyManager::OnAppQuit() { FlushAllPending(); }
 
 platform::KeyValueStore& EX_CurrencyManager::Store() const { return GetWorld().Store(); }
 
-float EX_CurrencyManager::Balance(Currency c) const { return Store().GetFloat(kStoreKeys[Index(c)], 0); }
+float EX_CurrencyManager::Balance(Currency c) const
+{
+    const float stored = Store().GetFloat(kStoreKeys[Index(c)], 0);
+    return std::isnan(stored) ? 0.0f : SaturateAmount(stored);
+}
 
 void EX_CurrencyManager::SetBalance(Currency c, float value)
 {
+    // Balances stay finite: an infinite one would never come down again, and NaN would take the balance with it.
+    if (std::isnan(value))
+    {
+        return;
+    }
+    value = SaturateAmount(value);
     Store().SetFloat(kStoreKeys[Index(c)], value);
     if (platform::Label* text = TextOf(c))
     {

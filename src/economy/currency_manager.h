@@ -4,7 +4,9 @@
 #include "platform/core/component.h"
 #include "platform/core/tween.h"
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -18,6 +20,13 @@ class KeyValueStore;
 
 namespace game
 {
+
+/// `amount` kept inside the float range: a sum that overflowed to infinity holds at the largest finite amount of
+/// its sign, so a balance or price that got there can still come down. NaN is left to the caller.
+inline float SaturateAmount(float amount)
+{
+    return std::clamp(amount, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+}
 
 /// The five currencies of the ledger, in counter order.
 enum class Currency
@@ -95,9 +104,11 @@ public:
     float Key() const;
     /// Stores the keys and shows them on their counter.
     void SetKey(float value);
-    /// The balance of `c`, read from the store at each call.
+    /// The balance of `c`, read from the store at each call; always finite (a stored infinity reads as the largest
+    /// amount, a stored NaN as 0).
     float Balance(Currency c) const;
-    /// Stores the balance of `c` and shows it on its counter; for Money also refreshes every purchase button.
+    /// Stores the balance of `c` and shows it on its counter; for Money also refreshes every purchase button. An
+    /// overflow is stored as the largest amount of its sign; NaN is refused and the balance stays as it was.
     void SetBalance(Currency c, float value);
 
     /// DPManager's Income + 1: what money earned in a level is multiplied by.

@@ -167,6 +167,11 @@ void GunButton::UpgradeWeaponSO()
     {
         return;
     }
+    if (!EX_IncrementalManager::CanLevelUp(w->Incremental))
+    {
+        // The price record cannot count another purchase: the weapon must not change for nothing.
+        return;
+    }
     platform::KeyValueStore& store = GetWorld().Store();
     if (w->unlocked)
     {

@@ -7,6 +7,8 @@
 #include "platform/core/world.h"
 #include "platform/ui/graphics.h"
 
+#include <cstdint>
+
 namespace game
 {
 
@@ -38,7 +40,7 @@ float EX_IncrementalManager::Money() const
 
 bool EX_IncrementalManager::IsAvailable(const Incremental& inc) const
 {
-    if (inc.maxLevel > 0 && inc.level >= inc.maxLevel)
+    if ((inc.maxLevel > 0 && inc.level >= inc.maxLevel) || !CanLevelUp(inc))
     {
         return false;
     }
@@ -57,7 +59,8 @@ void EX_IncrementalManager::SetIncrementalButton(Incremental& inc)
 {
     if (platform::Label* level = inc.LevelText.Get())
     {
-        level->SetText("Lv " + std::to_string(inc.level + 1));
+        // Widened first: a stored level may be the largest int.
+        level->SetText("Lv " + std::to_string(static_cast<int64_t>(inc.level) + 1));
     }
     platform::Label* cost = inc.CostText.Get();
     if (cost)

@@ -10,6 +10,7 @@
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace game
@@ -61,6 +62,12 @@ void EX_IncrementalManager::LoadIncremental(Incremental& inc)
     const platform::KeyValueStore& store = GetWorld().Store();
     inc.level = store.GetInt(keys::IncLevel(inc.ID), 0);
     inc.currentCost = store.GetFloat(keys::IncCost(inc.ID), inc.baseCost);
+    // A price below zero (or not a number at all) would turn the purchase into income: such a stored price reads as
+    // the one the formula gives at the stored level.
+    if (!(std::isfinite(inc.currentCost) && inc.currentCost >= 0))
+    {
+        inc.currentCost = FindNextCost(inc);
+    }
     SetIncrementalButton(inc);
     RefreshPlayerSuit();
 }
@@ -87,7 +94,7 @@ float EX_IncrementalManager::FindNextCost(const Incremental& inc)
     const int64_t L = inc.level;
     // L(L + 1) as a whole number (wide enough never to overflow), then halved as a float.
     const float triangle = static_cast<float>(L * (L + 1)) / 2.0f;
-    return inc.baseCost + inc.increment * static_cast<float>(L) + inc.expoRatio * triangle;
+    return SaturateAmount(inc.baseCost + inc.increment * static_cast<float>(L) + inc.expoRatio * triangle);
 }
 
 void EX_IncrementalManager::Pay(float amount)
@@ -98,7 +105,7 @@ void EX_IncrementalManager::Pay(float amount)
         return;
     }
     platform::KeyValueStore& store = GetWorld().Store();
-    store.SetFloat(keys::Currency, store.GetFloat(keys::Currency, 0) - amount);
+    store.SetFloat(keys::Currency, SaturateAmount(store.GetFloat(keys::Currency, 0) - amount));
 }
 
 void EX_IncrementalManager::PunchAndBuzz(const Incremental& inc)
@@ -125,6 +132,10 @@ void EX_IncrementalManager::BuyIncremental(const std::string& ID)
 
 void EX_IncrementalManager::BuyIncremental(Incremental& inc)
 {
+    if (!CanLevelUp(inc))
+    {
+        return;
+    }
     Pay(inc.currentCost);
     PunchAndBuzz(inc);
     platform::KeyValueStore& store = GetWorld().Store();
@@ -144,7 +155,7 @@ void EX_IncrementalManager::BuyIncremental(Incremental& inc)
 void EX_IncrementalManager::BuyIncrementalRW(const std::string& ID)
 {
     Incremental* inc = FindIncremental(ID);
-    if (!inc)
+    if (!inc || !CanLevelUp(*inc))
     {
         return;
     }

@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,13 +53,17 @@ public:
     static float FindNextCost(const Incremental& inc);
     /// True when the button lets the player buy: below maxLevel (when set) and with the money for the price.
     bool IsAvailable(const Incremental& inc) const;
+    /// False at the largest level an int holds (a stored value can say so): no purchase can raise it further.
+    static bool CanLevelUp(const Incremental& inc) { return inc.level < std::numeric_limits<int>::max(); }
 
     /// The purchase of the record with that ID (the buttons' binding); nothing when no record has it.
     void BuyIncremental(const std::string& ID);
     /// Pays the price, punches the button, buzzes, raises and stores the level and the next price, checks the
     /// evolve step, refreshes the suit and every button. Does not look at the balance: the button state does.
+    /// Nothing at all when the level cannot rise (CanLevelUp).
     void BuyIncremental(Incremental& inc);
-    /// The next level free (the reward button): the purchase without paying and without the suit refresh.
+    /// The next level free (the reward button): the purchase without paying and without the suit refresh; nothing
+    /// when the level cannot rise.
     void BuyIncrementalRW(const std::string& ID);
     /// Pays the price and stores the price again at the same level (a weapon unlock that is not an upgrade).
     void UnlockWeaponIncremental(Incremental& inc);

@@ -18,6 +18,10 @@ constexpr int kLastExponent = 27;
 
 std::string EX_CurrencyManager::MoneyToText(float value)
 {
+    if (!std::isfinite(value))
+    {
+        return platform::FormatFixed(static_cast<double>(value), 0);
+    }
     // The scale is picked in float, as the amount is held: 10^15 as a float sits just under 10^15 as a double,
     // and must still read as 1aa.
     int p = 0;
@@ -27,12 +31,9 @@ std::string EX_CurrencyManager::MoneyToText(float value)
     }
     if (p == 0 && !(value >= 1000))
     {
-        if (!std::isfinite(value))
-        {
-            return value < 0 ? "-Infinity" : "NaN";
-        }
-        // Whole numbers below 1000 round down, negatives away from zero (−5.5 shows −6).
-        return fmt::format("{:.0f}", std::floor(static_cast<double>(value)));
+        // Whole numbers below 1000 round down, negatives away from zero (−5.5 shows −6); adding 0 turns a
+        // negative zero into 0, which has no sign to show.
+        return fmt::format("{:.0f}", std::floor(static_cast<double>(value)) + 0.0);
     }
     const float scaled = value / std::pow(10.0f, static_cast<float>(p));
     std::string text = platform::FormatFixed(static_cast<double>(scaled), 2);

@@ -90,17 +90,29 @@ int WeaponManager::IndexOf(const WeaponSO* w) const
     return -1;
 }
 
-WeaponSO* WeaponManager::CurrentWeaponSO()
+bool WeaponManager::IsOwned(const WeaponSO* w) const
+{
+    const int index = IndexOf(w);
+    return index == 0 || (index > 0 && GetWorld().Store().GetInt(keys::WeaponUnlocked(w->weaponName), 0) == 1);
+}
+
+int WeaponManager::SelectedIndex() const
 {
     if (_weaponSOList.empty())
     {
-        _currentWeaponSO = nullptr;
-        return nullptr;
+        return -1;
     }
     const int stored = GetWorld().Store().GetInt(keys::SelectedWeapon, 0);
-    // An index from the store is checked before use: a list shortened since, or a stray value, reads weapon 0.
+    // An index from the store is checked before use: a list shortened since, or a stray value, reads weapon 0, and
+    // so does a weapon not bought, which must never reach the player's hands.
     const bool inRange = stored >= 0 && stored < static_cast<int>(_weaponSOList.size());
-    _currentWeaponSO = _weaponSOList[inRange ? static_cast<size_t>(stored) : 0];
+    return inRange && IsOwned(_weaponSOList[static_cast<size_t>(stored)]) ? stored : 0;
+}
+
+WeaponSO* WeaponManager::CurrentWeaponSO()
+{
+    const int index = SelectedIndex();
+    _currentWeaponSO = index < 0 ? nullptr : _weaponSOList[static_cast<size_t>(index)];
     return _currentWeaponSO;
 }
 

@@ -34,9 +34,14 @@ public:
 
     /// The weapons in shop order; they live until the application ends.
     const std::vector<WeaponSO*>& weaponSOList() const { return _weaponSOList; }
-    /// The weapon at the stored "SelectedWeapon" (default 0). A stored index outside the list reads the first
-    /// weapon, which is always owned; null only when the list is empty.
+    /// The weapon at the stored "SelectedWeapon" (default 0). A stored index outside the list, or naming a weapon
+    /// the player does not own, reads the first weapon, which is always owned; null only when the list is empty.
     WeaponSO* CurrentWeaponSO();
+    /// The index of the weapon the stored "SelectedWeapon" may select: the stored one when it is in the list and
+    /// owned, else 0. The stored value itself is left as it is. -1 for an empty list.
+    int SelectedIndex() const;
+    /// True for a weapon of the list the player owns: the first one always, the others once stored as unlocked.
+    bool IsOwned(const WeaponSO* w) const;
     /// Selects `w` and stores its index; a weapon that is not in the list changes nothing.
     void SetCurrentWeaponSO(WeaponSO* w);
     /// The index of `w` in the list, or -1.

@@ -2,8 +2,6 @@
 
 #include "economy/gun_button.h"
 #include "economy/weapon_manager.h"
-#include "framework/save_keys.h"
-#include "platform/core/store.h"
 #include "platform/core/world.h"
 #include "platform/ui/canvas.h"
 
@@ -43,12 +41,12 @@ void WeaponUIManager::OnFirstFrame()
         p.y = -1000;
         t.SetLocalPosition(p);
     }
-    if (!_cards.empty())
+    if (!_cards.empty() && manager)
     {
-        const int stored = GetWorld().Store().GetInt(keys::SelectedWeapon, 0);
-        // A stray stored index selects the first card, whose weapon is always owned.
-        const bool inRange = stored >= 0 && stored < static_cast<int>(_cards.size());
-        if (GunButton* selected = _cards[inRange ? static_cast<size_t>(stored) : 0].Get())
+        // Card i shows weapon i; a stray stored selection marks the first card, whose weapon is always owned.
+        const int index = manager->SelectedIndex();
+        const size_t pick = index > 0 && static_cast<size_t>(index) < _cards.size() ? static_cast<size_t>(index) : 0;
+        if (GunButton* selected = _cards[pick].Get())
         {
             selected->SelectWeapon();
         }

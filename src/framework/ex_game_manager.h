@@ -93,7 +93,9 @@ private:
     void CloseShop(platform::GameObject& panel);
 
     int currentStageIndex = 0;
+    /// The one close latch of both shops, and the panel whose close holds it.
     bool _closingShop = false;
+    platform::ObjectRef _closingPanel;
 };
 
 } // namespace game

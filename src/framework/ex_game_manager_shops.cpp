@@ -48,6 +48,14 @@ void EX_GameManager::CloseGunShop()
 
 void EX_GameManager::OpenShop(platform::GameObject& panel)
 {
+    if (_closingShop && _closingPanel == panel.Ref())
+    {
+        // An open wins over this panel's close still in flight (a tab tapped back within its half second): the
+        // close's end would otherwise hide the panel just opened. Its latch goes with it.
+        GetWorld().Tweens().KillTarget(platform::TweenTarget(panel.Ref()));
+        _closingShop = false;
+        _closingPanel = {};
+    }
     panel.SetActive(true);
     if (IIncrementalButtons* upgrades = FindInWorld<IIncrementalButtons>())
     {
@@ -76,6 +84,7 @@ void EX_GameManager::CloseShop(platform::GameObject& panel)
         return;
     }
     _closingShop = true;
+    _closingPanel = panel.Ref();
     FadeBackdrop(panel, 0, kShopTweenSeconds);
     const platform::ObjectRef ref = panel.Ref();
     const platform::Handle<EX_GameManager> self = Self<EX_GameManager>();
@@ -93,6 +102,7 @@ void EX_GameManager::CloseShop(platform::GameObject& panel)
                 if (EX_GameManager* gm = self.Get())
                 {
                     gm->_closingShop = false;
+                    gm->_closingPanel = {};
                 }
             });
 }

@@ -1,6 +1,8 @@
 #include "framework/number_format.h"
 
-#include <array>
+#include "platform/core/locale.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -39,74 +41,22 @@ Spec ParseFormat(std::string_view format)
     return spec;
 }
 
-void GroupThousands(std::string& integer)
-{
-    for (size_t pos = integer.size(); pos > 3;)
-    {
-        pos -= 3;
-        integer.insert(pos, 1, ',');
-    }
-}
-
 } // namespace
 
 std::string FormatNumber(double value, std::string_view format)
 {
-    if (std::isnan(value))
-    {
-        return "NaN";
-    }
-    if (std::isinf(value))
-    {
-        return value > 0 ? "Infinity" : "-Infinity";
-    }
     const Spec spec = ParseFormat(format);
-    // Fixed notation with enough decimals is the exact binary value; we round it ourselves because the C library
-    // rounds ties to even, and amounts on screen round ties away from zero.
-    std::array<char, 1500> buf{};
-    const auto res =
-        std::to_chars(buf.data(), buf.data() + buf.size(), std::fabs(value), std::chars_format::fixed, 1100);
-    std::string text(buf.data(), res.ptr);
-    const size_t dot = text.find('.');
-    std::string integer = text.substr(0, dot);
-    std::string fraction = dot == std::string::npos ? std::string() : text.substr(dot + 1);
-    fraction.resize(static_cast<size_t>(spec.decimals) + 1, '0');
-    const bool roundUp = fraction.back() >= '5';
-    fraction.pop_back();
-    if (roundUp)
+    std::string text = platform::FormatFixed(value, spec.decimals, '.');
+    if (spec.groups && std::isfinite(value))
     {
-        std::string all = integer + fraction;
-        size_t i = all.size();
-        while (i > 0)
+        const size_t first = text.front() == '-' ? 1 : 0;
+        for (size_t pos = std::min(text.find('.'), text.size()); pos > first + 3;)
         {
-            --i;
-            if (all[i] == '9')
-            {
-                all[i] = '0';
-                continue;
-            }
-            ++all[i];
-            break;
+            pos -= 3;
+            text.insert(pos, 1, ',');
         }
-        if (i == 0 && all[0] == '0')
-        {
-            all.insert(all.begin(), '1');
-        }
-        integer = all.substr(0, all.size() - fraction.size());
-        fraction = all.substr(all.size() - fraction.size());
     }
-    if (spec.groups)
-    {
-        GroupThousands(integer);
-    }
-    std::string out = std::signbit(value) ? "-" : "";
-    out += integer;
-    if (!fraction.empty())
-    {
-        out += '.';
-        out += fraction;
-    }
-    return out;
+    return text;
 }
 
 } // namespace game

@@ -19,17 +19,47 @@ void MobileJoystick::ClickedJoystickZone()
     {
         return;
     }
-    const platform::Vec2 pointer = GetWorld().GetInput().PointerPosition();
-    _clickedPosition = platform::Vec3(pointer, 0);
+    const platform::Input& input = GetWorld().GetInput();
+    // The zone hears the touch at the end of the frame it went down in, after that frame's moves: a fast swipe has
+    // already carried the pointer on. On the frame of a press the pointer's delta runs from where the finger went
+    // down, so the joystick still starts there.
+    const platform::Vec2 pointer = input.PointerPosition();
+    const platform::Vec2 down = input.PointerDown() ? pointer - input.PointerDelta() : pointer;
+    _clickedPosition = platform::Vec3(down, 0);
     // Shown first: a hidden ring has no place on the canvas to be moved from.
     ShowJoystick();
-    if (platform::UiRect* ring = _joystickOutline.Get())
+    PlaceRing(down);
+    // Steers at once: the movement reads the vectors at the start of the next frame, before our own frame step.
+    ControlJoystick();
+}
+
+void MobileJoystick::PlaceRing(platform::Vec2 centre)
+{
+    platform::UiRect* ring = _joystickOutline.Get();
+    if (!ring)
     {
-        ring->SetScreenPosition(pointer);
+        return;
     }
-    if (platform::UiRect* knob = _joystickKnob.Get())
+    ring->SetScreenPosition(centre);
+    // A touch near an edge would draw half the ring off screen: the ring moves inward, whole; the drag is still
+    // measured from where the finger went down, so the knob follows the finger's direction all the same.
+    const platform::UiBox box = ring->ScreenRect();
+    const platform::Vec2 screen = GetWorld().GetInput().ScreenSize();
+    platform::Vec2 shift(0);
+    for (int axis = 0; axis < 2; ++axis)
     {
-        knob->SetScreenPosition(pointer);
+        if (box.min[axis] < 0)
+        {
+            shift[axis] = -box.min[axis];
+        }
+        else if (box.max[axis] > screen[axis])
+        {
+            shift[axis] = screen[axis] - box.max[axis];
+        }
+    }
+    if (shift != platform::Vec2(0))
+    {
+        ring->SetScreenPosition(centre + shift);
     }
 }
 
@@ -81,7 +111,9 @@ void MobileJoystick::ControlJoystick()
     _move = _moveVector * distance;
     if (platform::UiRect* knob = _joystickKnob.Get())
     {
-        knob->SetScreenPosition(platform::Vec2(_clickedPosition + _move));
+        const platform::UiRect* ring = _joystickOutline.Get();
+        const platform::Vec2 centre = ring ? ring->ScreenPosition() : platform::Vec2(_clickedPosition);
+        knob->SetScreenPosition(centre + platform::Vec2(_move));
     }
 
     // A touch that starts and ends between two frames reaches us already lifted: a release we never saw still

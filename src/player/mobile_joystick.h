@@ -31,7 +31,8 @@ public:
     /// Where the current touch began, screen pixels (origin bottom-left).
     platform::Vec3 ClickedPosition() const { return _clickedPosition; }
 
-    /// The zone's pointer-down: in Play, puts the ring under the finger and shows it; otherwise nothing.
+    /// The zone's pointer-down: in Play, shows the ring where the finger went down (moved inward as far as it
+    /// takes to show it whole) and steers at once; otherwise nothing.
     void ClickedJoystickZone();
     void ShowJoystick();
     /// Hides the ring and zeroes both vectors.
@@ -47,6 +48,8 @@ public:
     void OnFrame() override;
 
 private:
+    void PlaceRing(platform::Vec2 centre);
+
     bool _canControl = false;
     platform::Vec3 _clickedPosition{0};
     platform::Vec3 _moveVector{0};

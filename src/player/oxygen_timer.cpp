@@ -4,6 +4,7 @@
 #include "framework/event_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/ex_time_manager.h"
+#include "platform/core/locale.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
 #include "platform/ui/graphics.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 namespace game
 {
@@ -38,8 +38,9 @@ void OxygenTimer::SetOxygen(float value)
     _oxygen = value;
     if (platform::Label* label = _oxygenText.Get())
     {
-        // The last frame's step can overshoot below zero; the figure never reads "-0.0".
-        label->SetText(fmt::format("{:.1f}", value <= 0.0f ? 0.0f : value));
+        // One decimal in the device's format, as every figure the game shows. The last frame's step can overshoot
+        // below zero; the figure never reads "-0.0".
+        label->SetText(platform::FormatFixed(value <= 0.0f ? 0.0 : static_cast<double>(value), 1));
     }
 }
 

@@ -35,9 +35,25 @@ float PlayerHealthController::armor()
     return _armor;
 }
 
+float PlayerHealthController::maxHealth()
+{
+    const float pool = _maxHealth + armor();
+    // Written so that a NaN armour also gets the floor.
+    return pool >= kMinPool ? pool : kMinPool;
+}
+
 void PlayerHealthController::OnCreated() { _currentHealth = maxHealth(); }
 
-void PlayerHealthController::OnFirstFrame() { HideHealthBar(); }
+void PlayerHealthController::OnFirstFrame()
+{
+    // Hidden at once rather than shrunk away: a bar scaling down from full would flash over the head after every
+    // load, before anything has hit the character.
+    _healthBarActive = false;
+    if (platform::GameObject* frame = BarFrame())
+    {
+        frame->Xform().SetLocalScale(platform::Vec3(0));
+    }
+}
 
 platform::GameObject* PlayerHealthController::BarFrame() const
 {

@@ -28,6 +28,8 @@ public:
     /// Seconds the bar stays up after the last hit.
     static constexpr float kBarStay = 2.0f;
     static constexpr float kBarScaleSeconds = 0.5f;
+    /// The smallest pool: a hit still takes from something, and clamping into the pool stays defined.
+    static constexpr float kMinPool = 1.0f;
 
     // Designer fields.
     float _maxHealth = 100;
@@ -36,8 +38,8 @@ public:
 
     /// Reads the Armor stat afresh and keeps it.
     float armor();
-    /// The full pool: base health plus armour.
-    float maxHealth() { return _maxHealth + armor(); }
+    /// The full pool: base health plus armour, never below one point (tuning may push the armour far below zero).
+    float maxHealth();
     float CurrentHealth() const { return _currentHealth; }
     bool HealthBarActive() const { return _healthBarActive; }
 

@@ -5,6 +5,7 @@
 #include "platform/core/locale.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace game;
 using ecotest::EconomyWorld;
@@ -40,6 +41,13 @@ TEST(MoneyToText, ShortFormsOnAPointDevice)
         {1e27f, "1ae", "the last suffix"},
         {1e30f, "1000ae", "past the table the last suffix keeps a large number"},
         {-1500, "-1500", "negative amounts never take a suffix"},
+        {1125, "1.13K", "an exact tie rounds away from zero, as every amount on screen does"},
+        {2625, "2.63K", "a tie whose lower neighbour is even still rounds up"},
+        {1125000, "1.13M", "ties round up at every scale"},
+        {1995, "2K", "a tie that carries into the units drops .00 too"},
+        {-0.0f, "0", "negative zero has no sign to show"},
+        {-0.25f, "-1", "a small negative still rounds down"},
+        {std::numeric_limits<float>::infinity(), "Infinity", "no suffix on what is not a number"},
     };
     for (const Case& c : cases)
     {
@@ -123,6 +131,33 @@ TEST_F(Ledger, EarnMoneyPaysTheIncomeMultiplier)
     ledger->SpendMoney(500);
     EXPECT_NEAR(ledger->Money(), -346, 1e-3) << "spending is never refused";
     EXPECT_EQ(Of(Currency::Money).text->Text(), "-346");
+}
+
+TEST_F(Ledger, BalancesStayFiniteSoTheyCanAlwaysComeDown)
+{
+    constexpr float kMax = std::numeric_limits<float>::max();
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    MakeLedger(false);
+    Store().SetFloat("Currency", 3.4e38f);
+    Store().SetFloat("Gem", kInf);
+    Store().SetFloat("Key", std::numeric_limits<float>::quiet_NaN());
+    world.StepFrames(1);
+    EXPECT_EQ(ledger->Gem(), kMax) << "an infinity stored before reads as the largest amount";
+    EXPECT_EQ(Store().GetFloat("Gem"), kMax) << "and is stored back finite";
+    EXPECT_EQ(ledger->Key(), 0) << "NaN is no amount at all";
+
+    ledger->EarnMoney(3.4e38f, 1);
+    EXPECT_EQ(ledger->Money(), kMax) << "an earn past the float range holds at the top";
+    ledger->SpendMoney(kMax);
+    EXPECT_EQ(ledger->Money(), 0) << "and can come down again";
+    ledger->SpendMoney(kMax);
+    ledger->SpendMoney(kMax);
+    EXPECT_EQ(ledger->Money(), -kMax) << "the same at the bottom";
+
+    ledger->SetMoney(250);
+    ledger->SetMoney(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(ledger->Money(), 250) << "a NaN write leaves the balance as it was";
+    EXPECT_EQ(Of(Currency::Money).text->Text(), "250");
 }
 
 TEST_F(Ledger, InGameCounterPopsInAndSlidesAwayAfterTheLastEarn)

@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <limits>
 #include <tuple>
 #include <unistd.h>
 
@@ -184,6 +185,90 @@ TEST_F(Upgrades, PurchasePaysStoresLevelAndNextPriceAndRefreshesEverything)
 
     manager->BuyIncremental("NoSuchUpgrade");
     EXPECT_FLOAT_EQ(l.Money(), money) << "an unknown ID buys nothing";
+}
+
+TEST_F(Upgrades, AStoredLevelAtTheIntegerLimitIsShownAndCannotBeBoughtPast)
+{
+    constexpr int kTop = std::numeric_limits<int>::max();
+    EX_CurrencyManager& l = MakeLedger(false);
+    Store().SetFloat("Currency", 1e9f);
+    Row& oxygen = Add("Oxygen", 100, 10);
+    Row& speed = Add("Speed", 100, 10);
+    Store().SetInt("IncOxygenLevel", kTop - 1);
+    Store().SetInt("IncSpeedLevel", kTop);
+    world.StepFrames(1);
+    EXPECT_EQ(oxygen.level->Text(), "Lv 2147483647");
+    EXPECT_EQ(speed.level->Text(), "Lv 2147483648");
+    EXPECT_TRUE(Available(oxygen));
+    EXPECT_FALSE(Available(speed)) << "no level lies beyond the largest int";
+
+    manager->BuyIncremental("Oxygen");
+    EXPECT_EQ(Store().GetInt("IncOxygenLevel"), kTop);
+    EXPECT_EQ(oxygen.level->Text(), "Lv 2147483648");
+    EXPECT_FALSE(Available(oxygen));
+
+    const float money = l.Money();
+    const float price = Store().GetFloat("IncOxygenCost");
+    for (const char* id : {"Oxygen", "Speed"})
+    {
+        SCOPED_TRACE(id);
+        manager->BuyIncremental(id);
+        manager->BuyIncrementalRW(id);
+        EXPECT_EQ(Record(id).level, kTop);
+    }
+    EXPECT_EQ(l.Money(), money) << "a purchase that cannot raise the level takes no money";
+    EXPECT_EQ(Store().GetFloat("IncOxygenCost"), price);
+    EXPECT_EQ(Store().GetInt("IncSpeedLevel"), kTop);
+}
+
+TEST_F(Upgrades, AStoredPriceThatIsNotAPriceReadsAsTheFormulasPrice)
+{
+    struct Case
+    {
+        float stored;
+        float price;
+        const char* why;
+    };
+    // Base 100, increment 50, ratio 10 at level 2: 100 + 100 + 10 × 3.
+    const Case cases[] = {
+        {-1, 230, "a negative price would pay the player"},
+        {-3.4e38f, 230, "however large"},
+        {std::numeric_limits<float>::quiet_NaN(), 230, "NaN is no price"},
+        {std::numeric_limits<float>::infinity(), 230, "nor is infinity"},
+        {-std::numeric_limits<float>::infinity(), 230, "nor minus infinity"},
+        {0, 0, "a free level is a price"},
+        {180, 180, "a stored price is the price, even one the formula would not give"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        EconomyWorld w;
+        w.MakeLedger(false);
+        w.Store().SetFloat("Currency", 1000);
+        w.Store().SetInt("IncSpeedLevel", 2);
+        w.Store().SetFloat("IncSpeedCost", c.stored);
+        EX_IncrementalManager& m = w.world.CreateObject("Upgrades").AddComponent<EX_IncrementalManager>();
+        Incremental inc;
+        inc.ID = "Speed";
+        inc.baseCost = 100;
+        inc.increment = 50;
+        inc.expoRatio = 10;
+        m.IncrementalList.push_back(inc);
+        w.world.StepFrames(1);
+        EXPECT_EQ(m.FindIncremental("Speed")->currentCost, c.price);
+        m.BuyIncremental("Speed");
+        EXPECT_EQ(w.ledger->Money(), 1000 - c.price);
+        EXPECT_EQ(w.Store().GetFloat("IncSpeedCost"), 310) << "the next price comes from the formula";
+    }
+}
+
+TEST(UpgradePrice, TheFormulaStaysFinite)
+{
+    Incremental inc;
+    inc.baseCost = 1e38f;
+    inc.expoRatio = 1e38f;
+    inc.level = 1000;
+    EXPECT_EQ(EX_IncrementalManager::FindNextCost(inc), std::numeric_limits<float>::max());
 }
 
 TEST_F(Upgrades, RewardPurchaseGivesALevelWithoutPaying)

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <limits>
 #include <unistd.h>
 
 using namespace game;
@@ -210,6 +211,25 @@ TEST_F(Weapons, AStoredUpgradeLevelPastTheRowsKeepsTheValuesAndShowsMaxed)
     EXPECT_EQ(cards[1].NextDamage(), "");
 }
 
+TEST_F(Weapons, StoredCountsAtTheIntegerLimitNeitherOverflowNorChangeTheWeapon)
+{
+    constexpr int kTop = std::numeric_limits<int>::max();
+    Store().SetFloat("Currency", 1e9f);
+    Store().SetInt("B_unlocked", 1);
+    Store().SetInt("B_upgradeLevel", kTop);
+    Store().SetInt("IncCLevel", kTop);
+    OpenScene();
+    EXPECT_TRUE(cards[1].Maxed()) << "an upgrade level past the rows";
+    cards[1].button.UpgradeWeaponSO();
+    EXPECT_EQ(Store().GetInt("B_upgradeLevel"), kTop);
+
+    EXPECT_EQ(cards[2].Text("Body/Level"), "Lv 2147483648");
+    cards[2].button.UpgradeWeaponSO();
+    EXPECT_EQ(Store().GetInt("C_unlocked"), 0) << "a price record that cannot count the purchase unlocks nothing";
+    EXPECT_EQ(Store().GetInt("IncCLevel"), kTop);
+    EXPECT_FLOAT_EQ(Store().GetFloat("Currency"), 1e9f);
+}
+
 TEST_F(Weapons, DamageIsAWholeNumberWithEveryDigit)
 {
     // Damage is an integer: unlike the float rate and range it never takes the 7-digit exponent form.
@@ -242,14 +262,34 @@ TEST_F(Weapons, ANegativeStoredUpgradeLevelReadsAsTheFirstRow)
     EXPECT_FLOAT_EQ(Store().GetFloat("Currency"), 4700);
 }
 
-TEST_F(Weapons, AStoredSelectionOutsideTheListFallsBackToTheFirstWeapon)
+TEST_F(Weapons, AStoredSelectionOutsideTheListOrNotOwnedFallsBackToTheFirstWeapon)
 {
-    for (int stored : {3, 99, -1})
+    struct Case
     {
-        SCOPED_TRACE(stored);
+        int stored;
+        const char* owned;
+        const char* expected;
+        const char* why;
+    };
+    const Case cases[] = {
+        {3, nullptr, "A", "just past the list"},
+        {99, nullptr, "A", "far past it"},
+        {-1, nullptr, "A", "before it"},
+        {2, nullptr, "A", "a weapon not bought"},
+        {2, "B_unlocked", "A", "another weapon bought does not make this one owned"},
+        {2, "C_unlocked", "C", "a bought weapon is selected"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        const int stored = c.stored;
         EconomyWorld w;
         w.world.AddService(std::make_unique<platform::SceneFiles>(GAME_ASSETS_DIR));
         w.Store().SetInt("SelectedWeapon", stored);
+        if (c.owned)
+        {
+            w.Store().SetInt(c.owned, 1);
+        }
         // Made inactive so that the file is set before its creation hook reads it.
         platform::GameObject& o = w.world.CreateObject("Weapons");
         o.SetActive(false);
@@ -257,7 +297,7 @@ TEST_F(Weapons, AStoredSelectionOutsideTheListFallsBackToTheFirstWeapon)
         m2.weaponsFile = dir + "/weapons.json";
         o.SetActive(true);
         ASSERT_EQ(m2.weaponSOList().size(), 3u);
-        EXPECT_EQ(m2.CurrentWeaponSO()->weaponName, "A");
+        EXPECT_EQ(m2.CurrentWeaponSO()->weaponName, c.expected);
         EXPECT_EQ(w.Store().GetInt("SelectedWeapon"), stored) << "reading never rewrites the stored value";
     }
 }
@@ -268,6 +308,16 @@ TEST_F(Weapons, TheShopSelectsTheFirstCardForAStraySelection)
     OpenScene();
     EXPECT_TRUE(cards[0].Selected());
     EXPECT_FALSE(cards[1].Selected());
+}
+
+TEST_F(Weapons, AStoredSelectionOfAWeaponNotBoughtSelectsTheFirstCard)
+{
+    Store().SetInt("SelectedWeapon", 2);
+    OpenScene();
+    EXPECT_TRUE(cards[0].Selected()) << "one card is always equipped";
+    EXPECT_FALSE(cards[2].Selected());
+    EXPECT_TRUE(cards[2].Locked());
+    EXPECT_EQ(WeaponManager::Instance()->CurrentWeaponSO()->weaponName, "A") << "the locked weapon stays locked";
 }
 
 TEST_F(Weapons, AnEmptyWeaponListBuildsNoCardsAndSelectsNothing)

@@ -104,6 +104,46 @@ TEST_F(ShopTest, ClosingIgnoresEveryCloseUntilItEnds)
     EXPECT_FALSE(gm->ClosingShop());
 }
 
+TEST_F(ShopTest, AnOpenWinsOverTheSamePanelsCloseInFlight)
+{
+    gm->OpenSuitShop();
+    StepSeconds(1.1f);
+    gm->CloseSuitShop();
+    StepSeconds(0.3f);
+    gm->OpenSuitShop();
+    EXPECT_FALSE(gm->ClosingShop()) << "the close it cut short holds the latch no longer";
+    StepSeconds(1.1f);
+    EXPECT_TRUE(suit.panel->ActiveSelf()) << "the close's end must not hide the panel opened after it";
+    EXPECT_NEAR(ScaleOf(suit), 1, 1e-4f);
+    EXPECT_NEAR(suit.backdrop->Alpha(), 0.7f, 1e-4f);
+
+    // A tab pressed back and forth, each press opening its shop before closing the other (as the scene binds it).
+    gm->OpenGunShop();
+    gm->CloseSuitShop();
+    StepSeconds(0.2f);
+    gm->OpenSuitShop();
+    gm->CloseGunShop();
+    StepSeconds(1.1f);
+    EXPECT_TRUE(suit.panel->ActiveSelf());
+    EXPECT_NEAR(ScaleOf(suit), 1, 1e-4f);
+    EXPECT_FALSE(gun.panel->ActiveSelf()) << "the shop tapped away from closes";
+    EXPECT_FALSE(gm->ClosingShop());
+}
+
+TEST_F(ShopTest, OpeningTheOtherShopLeavesACloseInFlightAndItsLatch)
+{
+    gm->OpenSuitShop();
+    StepSeconds(1.1f);
+    gm->CloseSuitShop();
+    StepSeconds(0.2f);
+    gm->OpenGunShop();
+    EXPECT_TRUE(gm->ClosingShop());
+    gm->CloseGunShop();
+    StepSeconds(0.4f);
+    EXPECT_FALSE(suit.panel->ActiveSelf());
+    EXPECT_TRUE(gun.panel->ActiveSelf()) << "a close pressed while the other closes still waits for it";
+}
+
 TEST_F(ShopTest, ShopTweensFollowTheirEases)
 {
     // Opening: the scale overshoots past 1 half-way (out-back), and so does the backdrop's fade after it.

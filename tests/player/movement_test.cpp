@@ -182,6 +182,76 @@ TEST_F(Movement, TheJoystickAppearsOnlyForATouchThatStartsInPlay)
     EXPECT_EQ(joystick->GetMoveVectorForRun(), Vec3(0));
 }
 
+TEST_F(Movement, AFlickStartsWhereTheFingerWentDownAndSteersAtOnce)
+{
+    Open();
+    // Down and a move in the same frame, as a fast swipe arrives.
+    world.GetInput().FeedPointerDown({270, 300});
+    world.GetInput().FeedPointerMove({270, 420});
+    StepFrames(1);
+    ASSERT_TRUE(joystick->canControl());
+    EXPECT_EQ(joystick->ClickedPosition(), Vec3(270, 300, 0)) << "the joystick starts at the press, not the move";
+    EXPECT_EQ(ring->GetComponent<platform::UiRect>()->ScreenPosition(), Vec2(270, 300));
+    EXPECT_EQ(joystick->GetMoveVectorForRun(), Vec3(0, 0, 1)) << "the swipe already steers";
+    const Vec3 start = PlayerPosition();
+    StepFrames(1);
+    EXPECT_GT(PlayerPosition().z, start.z) << "the character moves on the very next frame";
+    EXPECT_NEAR(VelocityOver(0.5f).z, 3.0f, 1e-3f) << "and keeps running while the finger stays";
+
+    Release();
+    // The whole flick inside one frame: there is no finger left to steer by.
+    world.GetInput().FeedPointerDown({270, 300});
+    world.GetInput().FeedPointerMove({270, 420});
+    world.GetInput().FeedPointerUp();
+    StepFrames(1);
+    EXPECT_FALSE(joystick->canControl());
+    EXPECT_FALSE(ring->ActiveSelf());
+    EXPECT_EQ(VelocityOver(0.2f), Vec3(0));
+}
+
+TEST_F(Movement, NearAnEdgeTheRingMovesInwardWholeAndTheKnobFollowsTheFinger)
+{
+    Open();
+    const platform::UiRect& rect = *ring->GetComponent<platform::UiRect>();
+    struct Case
+    {
+        Vec2 press;
+        Vec2 drag;
+        const char* why;
+    };
+    const Case cases[] = {
+        {{3, 400}, {-100, 0}, "at the left edge, dragging further left"},
+        {{537, 400}, {0, 100}, "at the right edge, dragging up"},
+        {{270, 2}, {100, -50}, "at the bottom edge"},
+        {{1, 1}, {-60, -60}, "in a corner"},
+        {{270, 400}, {0, 100}, "in the middle"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        Press(c.press);
+        const platform::UiBox box = rect.ScreenRect();
+        EXPECT_GE(box.min.x, -1e-3f);
+        EXPECT_GE(box.min.y, -1e-3f);
+        EXPECT_LE(box.max.x, 540 + 1e-3f);
+        EXPECT_LE(box.max.y, 960 + 1e-3f);
+        EXPECT_EQ(joystick->ClickedPosition(), Vec3(c.press, 0)) << "the drag is measured from the press";
+
+        DragTo(c.press + c.drag);
+        const Vec2 knobOffset =
+            ring->FindChild("Knob")->GetComponent<platform::UiRect>()->ScreenPosition() - rect.ScreenPosition();
+        ASSERT_GT(glm::length(knobOffset), 0.0f);
+        EXPECT_NEAR(glm::dot(glm::normalize(knobOffset), glm::normalize(c.drag)), 1.0f, 1e-4f)
+            << "the knob points the way the finger went";
+        const Vec3 run = joystick->GetMoveVectorForRun();
+        EXPECT_NEAR(glm::dot(Vec2(run.x, run.z), glm::normalize(c.drag)), 1.0f, 1e-4f);
+        Release();
+    }
+    Press({270, 400});
+    EXPECT_EQ(rect.ScreenPosition(), Vec2(270, 400)) << "away from the edges the ring sits under the finger";
+    Release();
+}
+
 TEST_F(Movement, AScriptedTouchOnTheZoneStartsTheOxygenAndWalks)
 {
     Open();

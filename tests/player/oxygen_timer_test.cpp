@@ -1,3 +1,4 @@
+#include "platform/core/locale.h"
 #include "player/player_fixture.h"
 
 #include <cstdio>
@@ -12,6 +13,7 @@ namespace
 class Oxygen : public playertest::PlayerScene
 {
 protected:
+    void TearDown() override { platform::ResetDeviceNumberSeparators(); }
     const std::string& Shown() const { return oxygenLabel->Text(); }
     int LoadCount() const { return static_cast<int>(world.LoadHistory().size()); }
 };
@@ -28,6 +30,16 @@ TEST_F(Oxygen, TheTankStartsFullAndWaitsForTheFirstMove)
     ASSERT_TRUE(world.LoadSceneNow(1));
     StepFrames(1);
     EXPECT_EQ(world.FindObjectOfType<OxygenTimer>()->oxygen(), 20.0f) << "14 + 2 per upgrade level";
+}
+
+TEST_F(Oxygen, TheFigureUsesTheDevicesDecimalMark)
+{
+    platform::SetDeviceNumberSeparators({',', "."});
+    Open();
+    EXPECT_EQ(Shown(), "14,0");
+    EventManager::OnPlayerStartMove.Raise();
+    StepSeconds(0.5f);
+    EXPECT_EQ(Shown(), "13,5") << "the same one-decimal format as the shop's labels";
 }
 
 TEST_F(Oxygen, CountsFromTheFirstMoveFreezesOnStopAndInPauseAndResumes)

@@ -2,6 +2,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "player/player_fixture.h"
 
+#include <limits>
 #include <vector>
 
 using namespace game;
@@ -65,6 +66,39 @@ TEST_F(Health, ArmourEnlargesThePoolAndTheBarShowsTheShare)
     EXPECT_EQ(dead.count, 2) << "a hit at zero dies again";
 }
 
+TEST_F(Health, ThePoolKeepsOnePointWhateverTheArmour)
+{
+    struct Case
+    {
+        float baseArmor;
+        float pool;
+        const char* why;
+    };
+    const Case cases[] = {
+        {-60, 40, "armour below zero shrinks the pool"},
+        {-100, 1, "a pool of nothing keeps one point"},
+        {-150, 1, "so does one below nothing"},
+        {-1e30f, 1, "however far below"},
+        {std::numeric_limits<float>::quiet_NaN(), 1, "and an armour that is no number"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        world.Store().SetFloat("BaseArmor", c.baseArmor);
+        Open();
+        playertest::RaiseCounter dead(EventManager::OnPlayerDead);
+        EXPECT_FLOAT_EQ(health->maxHealth(), c.pool);
+        EXPECT_FLOAT_EQ(health->CurrentHealth(), c.pool) << "full at the start";
+        health->TakeDamage(c.pool / 2);
+        EXPECT_FLOAT_EQ(health->CurrentHealth(), c.pool / 2) << "half a pool is no death";
+        EXPECT_FLOAT_EQ(Bar().FillAmount(), 0.5f);
+        EXPECT_EQ(dead.count, 0);
+        health->TakeDamage(c.pool);
+        EXPECT_EQ(health->CurrentHealth(), 0.0f);
+        EXPECT_EQ(dead.count, 1);
+    }
+}
+
 TEST_F(Health, AHealNeverFillsPastThePool)
 {
     Open();
@@ -88,6 +122,22 @@ TEST_F(Health, TwoHitsATenthApartRestoreTheColoursFromBeforeBoth)
     EXPECT_TRUE(All(Colors(), platform::Color(1, 0, 0, 1))) << "the second flash lasts its own 0.2 s";
     StepSeconds(0.1f);
     EXPECT_EQ(Colors(), before);
+}
+
+TEST_F(Health, TheBarIsHiddenFromTheFirstFrameUntilTheFirstHit)
+{
+    for (int load = 0; load < 2; ++load)
+    {
+        SCOPED_TRACE(load);
+        Open();
+        EXPECT_FALSE(health->HealthBarActive());
+        EXPECT_EQ(Frame().LocalScale(), platform::Vec3(0)) << "nothing to flash over the head";
+        StepSeconds(0.3f);
+        EXPECT_EQ(Frame().LocalScale(), platform::Vec3(0));
+    }
+    health->TakeDamage(1);
+    StepSeconds(0.5f);
+    EXPECT_NEAR(Frame().LocalScale().x, 1.0f, 1e-4f) << "the first hit shows it";
 }
 
 TEST_F(Health, TheBarHidesAtStartAndTwoSecondsAfterTheLastHit)

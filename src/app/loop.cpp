@@ -133,7 +133,7 @@ int RunLoop(platform::World& world, const Options& options)
         {
             continue;
         }
-        const bool wantShot = !shotTaken && world.Clock().time >= options.screenshotAt - 1e-9;
+        const bool wantShot = !shotTaken && world.Clock().realtime >= options.screenshotAt - 1e-9;
         if (!headless || wantShot)
         {
             const platform::UiSystem* ui = platform::UiSystem::Of(world);

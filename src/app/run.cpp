@@ -2,12 +2,14 @@
 
 #include "app/setup.h"
 #include "app/summary.h"
+#include "platform/core/app_events.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/core/trace.h"
 #include "platform/core/world.h"
 #include "platform/store/sqlite_store.h"
 
+#include <filesystem>
 #include <fmt/format.h>
 #include <memory>
 
@@ -102,6 +104,9 @@ int Run(const Options& options)
     }
     world.SetSceneSource(&files);
     AddEngineServices(world, !options.headless);
+    // What a release build would report to its analytics service, readable beside the progress it belongs to.
+    platform::AppEvents::Of(world).SetLogFile(
+        std::filesystem::path(storePath).replace_extension("events.jsonl").string());
 
     if (!options.inputFile.empty() && !LoadInputScript(world, options.inputFile))
     {

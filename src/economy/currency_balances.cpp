@@ -219,6 +219,16 @@ void EX_CurrencyManager::FlushAllPending()
     }
 }
 
+void EX_CurrencyManager::DropPendingCredits()
+{
+    for (size_t i = 0; i < _pending.size(); ++i)
+    {
+        // Kill, not complete: a completed wait would write the credit into the store being erased.
+        GetWorld().Tweens().Kill(_creditIds[i]);
+        _pending[i] = 0;
+    }
+}
+
 platform::Label* EX_CurrencyManager::TextOf(Currency c) const
 {
     switch (c)

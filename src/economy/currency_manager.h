@@ -44,7 +44,7 @@ enum class Currency
 /// Counter layout the scene provides, per currency: label and icon are children of one counter panel, the panel
 /// is the child of a counter holder. Slides move the panel's local X (0 on screen, ±100 away); showing and hiding
 /// switch the holder.
-class EX_CurrencyManager : public platform::Component, public ICurrencyPanel
+class EX_CurrencyManager : public platform::Component, public ICurrencyPanel, public ILedger
 {
 public:
     static constexpr float kCreditDelay = 0.2f;
@@ -112,9 +112,9 @@ public:
     void SetBalance(Currency c, float value);
 
     /// DPManager's Income + 1: what money earned in a level is multiplied by.
-    float IncomeMultiplier() const;
+    float IncomeMultiplier() const override;
     /// Money += IncomeMultiplier × value × finMultiplier at once, then every purchase button is refreshed.
-    void EarnMoney(float value, float finMultiplier);
+    void EarnMoney(float value, float finMultiplier) override;
     /// Adds to the runner level's tally.
     void EarnInGameMoney(float value);
     /// Money −= value; never refused (a balance may go negative).
@@ -132,9 +132,15 @@ public:
     /// The short money text of every counter and price: floor below 1000, else two decimals in the device's
     /// format with ".00" dropped and a suffix K, M, B, T, aa … ae.
     static std::string MoneyToText(float value);
+    /// InGameMoney.
+    float LevelMoney() const override { return InGameMoney; }
+    /// MoneyToText(value).
+    std::string FormatMoney(float value) const override { return MoneyToText(value); }
+    /// Drops every pending credit unwritten (the store is about to be erased).
+    void DropPendingCredits() override;
 
     /// Slides all five counter panels on screen (0.25 s, in-back).
-    void ShowCurrency();
+    void ShowCurrency() override;
     /// Slides the money panel to +100 and the others to −100 (0.25 s, in-back); nothing is switched off.
     void CloseCurrency() override;
     /// Completes the panel's tweens, slides the panel of `text` (a transform inside it) to +100 over 0.2 s, then

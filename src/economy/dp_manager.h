@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/flow_seams.h"
 #include "framework/singleton.h"
 
 #include <string>
@@ -11,7 +12,7 @@ namespace game
 /// The designers' tuning values and the open-world stats they make with the stored upgrade levels. Every value
 /// that has an override key is read from the store under that key first, with the field as the default, so a
 /// stored value always wins; nothing is cached, so a purchase shows at the next read.
-class DPManager : public Singleton<DPManager>
+class DPManager : public Singleton<DPManager>, public IAdsSetting
 {
 public:
     static constexpr std::string_view kTypeName = "DPManager";
@@ -90,7 +91,7 @@ public:
     /// The comma-separated finish-wall healths: stored "LevelEndWallHealths" (a text), else the field.
     std::string LevelEndWallHealthsValue() const;
     /// The adverts flag the cheat panel shows: stored "ShowAds" (an int), else ShowAds.
-    int ShowAdsValue() const;
+    int ShowAdsValue() const override;
 
 private:
     float Stored(std::string_view key, float field) const;

@@ -2,6 +2,8 @@
 
 #include "platform/core/world.h"
 
+#include <string>
+
 namespace game
 {
 
@@ -60,6 +62,34 @@ public:
     virtual ~ICurrencyPanel() = default;
     /// Slides the counters away when play starts.
     virtual void CloseCurrency() = 0;
+};
+
+/// The currency ledger as the end screens and the cheat panel use it (EX_CurrencyManager).
+class ILedger
+{
+public:
+    virtual ~ILedger() = default;
+    /// Money collected during the current runner level; never stored.
+    virtual float LevelMoney() const = 0;
+    /// The factor every money earn is scaled by.
+    virtual float IncomeMultiplier() const = 0;
+    /// The short money text of `value`, as the counters show money.
+    virtual std::string FormatMoney(float value) const = 0;
+    /// Money += IncomeMultiplier × value × finMultiplier, at once.
+    virtual void EarnMoney(float value, float finMultiplier) = 0;
+    /// Slides the counters in.
+    virtual void ShowCurrency() = 0;
+    /// Forgets the credits still waiting to be written: the progress they belong to is being erased.
+    virtual void DropPendingCredits() = 0;
+};
+
+/// The designer's adverts default (DPManager).
+class IAdsSetting
+{
+public:
+    virtual ~IAdsSetting() = default;
+    /// The stored "ShowAds", else the designer's default.
+    virtual int ShowAdsValue() const = 0;
 };
 
 /// The first component implementing I on an active object of the current world, or null (also when no world).

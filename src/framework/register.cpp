@@ -4,6 +4,7 @@
 #include "framework/ex_game_manager.h"
 #include "framework/ex_time_manager.h"
 #include "framework/scene_loader.h"
+#include "framework/shell_register.h"
 #include "platform/core/registry.h"
 #include "platform/ui/graphics.h"
 
@@ -45,6 +46,7 @@ void RegisterComponents()
     r.Register<game::EX_TimeManager>("EX_TimeManager");
     r.Register<game::SceneLoader>("SceneLoader");
     game::RegisterPoolAndEffectComponents();
+    game::RegisterShellComponents();
 }
 
 } // namespace framework

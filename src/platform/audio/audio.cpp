@@ -242,6 +242,11 @@ std::string_view AudioSystem::Intern(std::string_view name)
 
 void AudioSystem::Note(SoundRecord::Op op, const AudioSource& source)
 {
+    // Muted is the player's "sound off": nothing is heard, so nothing is reported as heard either.
+    if (_listenerVolume <= 0)
+    {
+        return;
+    }
     const std::string_view name = source.label.empty() ? std::string_view(source.clip) : source.label;
     _world.GetTrace().Sound(op == SoundRecord::Op::Play ? "play" : "stop", name);
     if (IsRecording())

@@ -105,7 +105,8 @@ public:
     /// True when this system records instead of driving a device.
     bool IsRecording() const { return _output == nullptr; }
 
-    /// 0..1, the overall volume (the game's sound setting). At 0 sources still play, silently.
+    /// 0..1, the overall volume (the game's sound setting). At 0 sources still play, silently, and their plays and
+    /// stops are neither traced nor recorded.
     void SetListenerVolume(float volume);
     float ListenerVolume() const { return _listenerVolume; }
 

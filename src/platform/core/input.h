@@ -86,7 +86,7 @@ public:
 
     /// Replaces the script; its events are fed when the game clock reaches their time.
     void SetScript(std::vector<InputEvent> events);
-    /// Called by the world at the start of each frame with the game time of that frame.
+    /// Called by the world at the start of each frame with the unscaled time of that frame (script times).
     void BeginFrame(double gameTime);
 
 private:

@@ -183,7 +183,8 @@ void World::Step(float realDelta)
     // frame it was made in, or it ends a frame early. (Delayed calls and waits are due at a clock time instead.)
     _tweens->OpenFrame();
 
-    _input->BeginFrame(_clock.time);
+    // Scripted input runs on unscaled time, so a script can still press the buttons of a frozen game.
+    _input->BeginFrame(_clock.realtime);
     ProcessSceneLoad();
     RunFirstFrameHooks();
 

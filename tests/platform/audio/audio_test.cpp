@@ -60,6 +60,8 @@ TEST_F(AudioTest, ListenerVolumeZeroStillPlaysSoRaisingItIsHeardAtOnce)
     StepSeconds(1.0f);
     EXPECT_TRUE(ambience.IsPlaying());
     EXPECT_EQ(audio.LastPeak(), 0.0f);
+    // Sound off means nothing is reported as heard.
+    EXPECT_TRUE(audio.Records().empty());
 
     audio.SetListenerVolume(1);
     StepFrames(1);

@@ -1,6 +1,7 @@
 #include "economy/collect_currency.h"
 #include "economy/dp_manager.h"
 #include "economy_fixture.h"
+#include "framework/progress_reset.h"
 #include "platform/core/input.h"
 #include "platform/core/locale.h"
 
@@ -113,6 +114,20 @@ TEST_F(Ledger, APendingCreditSurvivesTheLedgersEnd)
     world.StepFrames(1);
     EXPECT_FLOAT_EQ(Store().GetFloat("Fuel"), 2);
     EXPECT_FLOAT_EQ(Store().GetFloat("Key"), 1);
+}
+
+TEST_F(Ledger, EraseAllLeavesNoPendingCreditToWriteBackLater)
+{
+    MakeLedger(true);
+    world.StepFrames(1);
+    ledger->EarnDna(3);
+    ledger->EarnGem(2);
+    game::EraseAllProgress(world);
+    StepSeconds(0.5);
+    world.Destroy(ledger->Object());
+    world.StepFrames(1);
+    // The credits belonged to the progress just erased; written after it, they would half-restore it.
+    EXPECT_TRUE(Store().All().empty());
 }
 
 TEST_F(Ledger, EarnMoneyPaysTheIncomeMultiplier)

@@ -111,7 +111,8 @@ TEST_F(AudioManagerTest, MutedListenerKeepsTheAmbienceRunningSoUnmutingIsHeardAt
     audio.SetListenerVolume(1);
     StepFrames(1);
     EXPECT_GT(audio.LastPeak(), 0.01f);
-    EXPECT_EQ(Plays(), (std::vector<std::string>{"play Ambient"}));
+    // Started while the sound was off, it was never reported as heard.
+    EXPECT_TRUE(Plays().empty());
 }
 
 TEST_F(AudioManagerTest, FirstManagerSurvivesLoadsAndLaterOnesDestroyThemselves)

@@ -78,7 +78,6 @@ void UiSystem::ProcessPointer()
             _pressed = pressed->Self<UiControl>();
             pressed->HandlePointerDown(e);
         }
-        pressed = _pressed.Get();
     }
     else if (pressed && in.PointerHeld() && (e.delta.x != 0 || e.delta.y != 0))
     {

@@ -1,6 +1,7 @@
 // The engine core's per-frame costs, each measured beside the plain loop that does the same work without the
 // engine: hook dispatch over 10,000 components, 10,000 live tweens, tween creation, and heap allocations per frame.
 
+#include "medians.h"
 #include "platform/core/object.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
@@ -29,30 +30,22 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 using Clock = std::chrono::steady_clock;
 
-/// Nanoseconds per item (the fastest run) and allocations per iteration (the most) of each benchmark, for the
+/// Heap allocations per iteration of each benchmark, the most over every run (warm-up runs included), for the
 /// summary printed after the run.
-std::map<std::string, double>& Figures()
+std::map<std::string, double>& Allocations()
 {
-    static std::map<std::string, double> figures;
-    return figures;
+    static std::map<std::string, double> allocations;
+    return allocations;
 }
 
 /// The reported counters: nanoseconds per item and heap allocations per iteration.
 void Report(benchmark::State& state, const char* name, double items, double seconds, long allocations)
 {
     const double iterations = static_cast<double>(state.iterations());
-    const double ns = seconds * 1e9 / (items * iterations);
-    state.counters["ns_per_item"] = ns;
+    state.counters["ns_per_item"] = seconds * 1e9 / (items * iterations);
     state.counters["allocs_per_iter"] = static_cast<double>(allocations) / iterations;
-    // The machine is shared: the fastest run of each is the one least disturbed, and floor and engine are
-    // judged alike.
-    auto [it, fresh] = Figures().try_emplace(name, ns);
-    if (!fresh && ns < it->second)
-    {
-        it->second = ns;
-    }
-    double& allocs = Figures()[std::string(name) + ".allocs"];
-    allocs = std::max(allocs, static_cast<double>(allocations) / iterations);
+    double& most = Allocations()[name];
+    most = std::max(most, static_cast<double>(allocations) / iterations);
 }
 
 class Ticker : public Component
@@ -280,34 +273,33 @@ void BM_Tweens_Create(benchmark::State& state)
 }
 BENCHMARK(BM_Tweens_Create);
 
-void PrintSummary()
+void PrintSummary(const bench_medians::Reporter& reporter)
 {
-    auto& f = Figures();
-    auto get = [&](const char* k) { return f.count(k) ? f[k] : std::nan(""); };
-    std::printf("\nSummary (ns per item per frame; goal in brackets)\n");
+    auto ns = [&](const char* benchmark) { return reporter.Median(benchmark, "ns_per_item"); };
+    auto allocs = [](const char* k) { return Allocations().count(k) ? Allocations()[k] : std::nan(""); };
+    std::printf("\nSummary (ns per item per frame, medians; goal in brackets)\n");
     std::printf("  hook dispatch, 10,000 components: %.2f ns, plain virtual loop %.2f ns, ratio %.2f (< 2)\n",
-                get("hooks.world"), get("hooks.floor"), get("hooks.world") / get("hooks.floor"));
+                ns("BM_FrameHooks_World"), ns("BM_FrameHooks_Floor"),
+                ns("BM_FrameHooks_World") / ns("BM_FrameHooks_Floor"));
     std::printf("  10,000 live tweens:               %.2f ns, plain easing loop %.2f ns, ratio %.2f (< 3)\n",
-                get("tweens.engine"), get("tweens.floor"), get("tweens.engine") / get("tweens.floor"));
-    std::printf("  10,000 move tweens (informative): %.2f ns, plain loop %.2f ns, ratio %.2f\n", get("moves.engine"),
-                get("moves.floor"), get("moves.engine") / get("moves.floor"));
-    std::printf("  tween creation:                   %.2f ns (< 500)\n", get("tweens.create"));
+                ns("BM_Tweens_Engine"), ns("BM_Tweens_Floor"), ns("BM_Tweens_Engine") / ns("BM_Tweens_Floor"));
+    std::printf("  10,000 move tweens (informative): %.2f ns, plain loop %.2f ns, ratio %.2f\n",
+                ns("BM_MoveTweens_Engine"), ns("BM_MoveTweens_Floor"),
+                ns("BM_MoveTweens_Engine") / ns("BM_MoveTweens_Floor"));
+    std::printf("  tween creation:                   %.2f ns (< 500)\n", ns("BM_Tweens_Create"));
     std::printf("  heap allocations per frame: world %.0f, tweens %.0f, moves %.0f; per 10,000 creations %.0f (0)\n",
-                get("hooks.world.allocs"), get("tweens.engine.allocs"), get("moves.engine.allocs"),
-                get("tweens.create.allocs"));
+                allocs("hooks.world"), allocs("tweens.engine"), allocs("moves.engine"), allocs("tweens.create"));
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    bench_medians::Reporter reporter;
+    if (!bench_medians::Run(argc, argv, reporter))
     {
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PrintSummary();
+    PrintSummary(reporter);
     return 0;
 }

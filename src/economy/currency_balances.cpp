@@ -28,6 +28,20 @@ constexpr std::array<std::string_view, 5> kCreditWords{"", "dna", "gem", "fuel",
 
 size_t Index(Currency c) { return static_cast<size_t>(c); }
 
+/// The designer fields of each currency's counter, in currency order.
+struct CounterFields
+{
+    platform::Handle<platform::Label> EX_CurrencyManager::*text;
+    platform::Handle<platform::Image> EX_CurrencyManager::*icon;
+};
+constexpr std::array<CounterFields, 5> kCounters{{
+    {&EX_CurrencyManager::MoneyText, &EX_CurrencyManager::MoneyIcon},
+    {&EX_CurrencyManager::DnaText, &EX_CurrencyManager::DnaIcon},
+    {&EX_CurrencyManager::GemText, &EX_CurrencyManager::GemIcon},
+    {&EX_CurrencyManager::FuelText, &EX_CurrencyManager::FuelIcon},
+    {&EX_CurrencyManager::KeyText, &EX_CurrencyManager::KeyIcon},
+}};
+
 } // namespace
 
 void EX_CurrencyManager::OnCreated()
@@ -229,40 +243,8 @@ void EX_CurrencyManager::DropPendingCredits()
     }
 }
 
-platform::Label* EX_CurrencyManager::TextOf(Currency c) const
-{
-    switch (c)
-    {
-    case Currency::Money:
-        return MoneyText.Get();
-    case Currency::Dna:
-        return DnaText.Get();
-    case Currency::Gem:
-        return GemText.Get();
-    case Currency::Fuel:
-        return FuelText.Get();
-    case Currency::Key:
-        return KeyText.Get();
-    }
-    return nullptr;
-}
+platform::Label* EX_CurrencyManager::TextOf(Currency c) const { return (this->*kCounters[Index(c)].text).Get(); }
 
-platform::Image* EX_CurrencyManager::IconOf(Currency c) const
-{
-    switch (c)
-    {
-    case Currency::Money:
-        return MoneyIcon.Get();
-    case Currency::Dna:
-        return DnaIcon.Get();
-    case Currency::Gem:
-        return GemIcon.Get();
-    case Currency::Fuel:
-        return FuelIcon.Get();
-    case Currency::Key:
-        return KeyIcon.Get();
-    }
-    return nullptr;
-}
+platform::Image* EX_CurrencyManager::IconOf(Currency c) const { return (this->*kCounters[Index(c)].icon).Get(); }
 
 } // namespace game

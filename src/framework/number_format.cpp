@@ -12,42 +12,42 @@ namespace game
 namespace
 {
 
-struct Spec
+struct FormatPattern
 {
     int decimals = 2;
     bool groups = false;
 };
 
-Spec ParseFormat(std::string_view format)
+FormatPattern ParseFormat(std::string_view format)
 {
-    Spec spec;
+    FormatPattern pattern;
     if (format.empty() || (format[0] != 'F' && format[0] != 'f' && format[0] != 'N' && format[0] != 'n'))
     {
-        return spec;
+        return pattern;
     }
-    spec.groups = format[0] == 'N' || format[0] == 'n';
+    pattern.groups = format[0] == 'N' || format[0] == 'n';
     std::string_view digits = format.substr(1);
     if (digits.empty())
     {
-        return spec;
+        return pattern;
     }
     int n = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
     if (ec != std::errc{} || end != digits.data() + digits.size() || n < 0 || n > 20)
     {
-        return Spec{};
+        return FormatPattern{};
     }
-    spec.decimals = n;
-    return spec;
+    pattern.decimals = n;
+    return pattern;
 }
 
 } // namespace
 
 std::string FormatNumber(double value, std::string_view format)
 {
-    const Spec spec = ParseFormat(format);
-    std::string text = platform::FormatFixed(value, spec.decimals, '.');
-    if (spec.groups && std::isfinite(value))
+    const FormatPattern pattern = ParseFormat(format);
+    std::string text = platform::FormatFixed(value, pattern.decimals, '.');
+    if (pattern.groups && std::isfinite(value))
     {
         const size_t first = text.front() == '-' ? 1 : 0;
         for (size_t pos = std::min(text.find('.'), text.size()); pos > first + 3;)

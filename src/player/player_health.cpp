@@ -218,7 +218,7 @@ void PlayerDeadController::OnPlayerDead()
         manager->state = STATE::GameOver;
     }
     const platform::Handle<platform::Image> fade = _sceneChange;
-    const platform::ObjectRef panel = _CompletePamel;
+    const platform::ObjectRef panel = _completePanel;
     TimedWait(kPanelDelay,
               [fade, panel]
               {

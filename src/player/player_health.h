@@ -88,7 +88,7 @@ public:
 
     // Designer fields.
     platform::Handle<platform::Image> _sceneChange;
-    platform::ObjectRef _CompletePamel;
+    platform::ObjectRef _completePanel;
 
     /// The sequence (OnPlayerDead).
     void OnPlayerDead();

@@ -58,7 +58,8 @@ void RegisterComponents()
 
     r.Register<PlayerDeadController>("PlayerDeadController")
         .Field("_sceneChange", &PlayerDeadController::_sceneChange)
-        .Field("_CompletePamel", &PlayerDeadController::_CompletePamel);
+        // The scene files' key keeps the spelling the designers gave it.
+        .Field("_CompletePamel", &PlayerDeadController::_completePanel);
 
     r.Register<PlayerAnimator>("PlayerAnimator")
         .Field("_animator", &PlayerAnimator::_animator)

@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace game;
 using ecotest::EconomyWorld;
@@ -201,16 +203,6 @@ TEST_F(Weapons, SelectingALockedOrAlreadySelectedCardChangesNothing)
     EXPECT_EQ(Store().GetInt("SelectedWeapon"), 1);
 }
 
-TEST_F(Weapons, AStoredUpgradeLevelPastTheRowsKeepsTheValuesAndShowsMaxed)
-{
-    Store().SetInt("B_unlocked", 1);
-    Store().SetInt("B_upgradeLevel", 7);
-    OpenScene();
-    EXPECT_EQ(cards[1].Damage(), "5");
-    EXPECT_TRUE(cards[1].Maxed());
-    EXPECT_EQ(cards[1].NextDamage(), "");
-}
-
 TEST_F(Weapons, StoredCountsAtTheIntegerLimitNeitherOverflowNorChangeTheWeapon)
 {
     constexpr int kTop = std::numeric_limits<int>::max();
@@ -243,82 +235,128 @@ TEST_F(Weapons, DamageIsAWholeNumberWithEveryDigit)
     EXPECT_EQ(cards[0].Text("Body/RateNow"), "1.234568E+07");
 }
 
-TEST_F(Weapons, ANegativeStoredUpgradeLevelReadsAsTheFirstRow)
+/// A stored value nothing in the game writes, and what the gun shop makes of it.
+struct StrayCase
 {
-    // Nothing in the game writes a negative level; a stray one must not pick a row before the first.
-    Store().SetFloat("Currency", 5000);
-    Store().SetInt("B_unlocked", 1);
-    Store().SetInt("B_upgradeLevel", -5);
-    Store().SetInt("IncBLevel", 1);
-    Store().SetFloat("IncBCost", 300);
-    OpenScene();
-    EXPECT_EQ(cards[1].Damage(), "5");
-    EXPECT_EQ(cards[1].NextDamage(), "6");
-    EXPECT_EQ(cards[1].Caption(), "Upgrade");
+    const char* why;
+    std::vector<std::pair<const char*, int>> ints;
+    std::vector<std::pair<const char*, float>> floats = {};
+    /// The card read back and what it shows; by default the first card as a new game shows it.
+    size_t card = 0;
+    const char* damage = "1";
+    const char* nextDamage = "2";
+    const char* caption = "Upgrade";
+    bool maxed = false;
+    bool locked = false;
+    /// The card shown selected, whose weapon is in hand.
+    size_t selected = 0;
+    /// After one upgrade press on the card, when not null: its damage, its stored level and the money left.
+    const char* damageAfterUpgrade = nullptr;
+    std::pair<const char*, int> levelAfterUpgrade = {};
+    float moneyAfterUpgrade = 0;
+};
 
-    cards[1].button.UpgradeWeaponSO();
-    EXPECT_EQ(Store().GetInt("B_upgradeLevel"), 1) << "the paid upgrade gives row 1";
-    EXPECT_EQ(cards[1].Damage(), "6");
-    EXPECT_FLOAT_EQ(Store().GetFloat("Currency"), 4700);
-}
+void PrintTo(const StrayCase& c, std::ostream* os) { *os << c.why; }
 
-TEST_F(Weapons, AStoredSelectionOutsideTheListOrNotOwnedFallsBackToTheFirstWeapon)
+struct StrayStoredValues : Weapons, ::testing::WithParamInterface<StrayCase>
 {
-    struct Case
+};
+
+TEST_P(StrayStoredValues, ReadAsTheNearestSoundValue)
+{
+    const StrayCase& c = GetParam();
+    SCOPED_TRACE(c.why);
+    const auto write = [&c](platform::KeyValueStore& store)
     {
-        int stored;
-        const char* owned;
-        const char* expected;
-        const char* why;
-    };
-    const Case cases[] = {
-        {3, nullptr, "A", "just past the list"},
-        {99, nullptr, "A", "far past it"},
-        {-1, nullptr, "A", "before it"},
-        {2, nullptr, "A", "a weapon not bought"},
-        {2, "B_unlocked", "A", "another weapon bought does not make this one owned"},
-        {2, "C_unlocked", "C", "a bought weapon is selected"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.why);
-        const int stored = c.stored;
-        EconomyWorld w;
-        w.world.AddService(std::make_unique<platform::SceneFiles>(GAME_ASSETS_DIR));
-        w.Store().SetInt("SelectedWeapon", stored);
-        if (c.owned)
+        for (const auto& [key, value] : c.ints)
         {
-            w.Store().SetInt(c.owned, 1);
+            store.SetInt(key, value);
         }
+        for (const auto& [key, value] : c.floats)
+        {
+            store.SetFloat(key, value);
+        }
+    };
+    {
+        // The weapon manager on its own, before any shop selects a card.
+        EconomyWorld alone;
+        alone.world.AddService(std::make_unique<platform::SceneFiles>(GAME_ASSETS_DIR));
+        write(alone.Store());
         // Made inactive so that the file is set before its creation hook reads it.
-        platform::GameObject& o = w.world.CreateObject("Weapons");
+        platform::GameObject& o = alone.world.CreateObject("Weapons");
         o.SetActive(false);
-        WeaponManager& m2 = o.AddComponent<WeaponManager>();
-        m2.weaponsFile = dir + "/weapons.json";
+        WeaponManager& manager = o.AddComponent<WeaponManager>();
+        manager.weaponsFile = dir + "/weapons.json";
         o.SetActive(true);
-        ASSERT_EQ(m2.weaponSOList().size(), 3u);
-        EXPECT_EQ(m2.CurrentWeaponSO()->weaponName, c.expected);
-        EXPECT_EQ(w.Store().GetInt("SelectedWeapon"), stored) << "reading never rewrites the stored value";
+        ASSERT_EQ(manager.weaponSOList().size(), 3u);
+        EXPECT_EQ(manager.CurrentWeaponSO(), manager.weaponSOList()[c.selected]);
+        for (const auto& [key, value] : c.ints)
+        {
+            EXPECT_EQ(alone.Store().GetInt(key), value) << key << ": reading never rewrites the stored value";
+        }
+    }
+
+    write(Store());
+    OpenScene();
+    ASSERT_EQ(cards.size(), 3u);
+    EXPECT_EQ(cards[c.card].Damage(), c.damage);
+    EXPECT_EQ(cards[c.card].NextDamage(), c.nextDamage);
+    EXPECT_EQ(cards[c.card].Caption(), c.caption);
+    EXPECT_EQ(cards[c.card].Maxed(), c.maxed);
+    EXPECT_EQ(cards[c.card].Locked(), c.locked);
+    for (size_t i = 0; i < cards.size(); ++i)
+    {
+        EXPECT_EQ(cards[i].Selected(), i == c.selected) << "card " << i;
+    }
+    if (c.damageAfterUpgrade)
+    {
+        cards[c.card].button.UpgradeWeaponSO();
+        EXPECT_EQ(cards[c.card].Damage(), c.damageAfterUpgrade);
+        EXPECT_EQ(Store().GetInt(c.levelAfterUpgrade.first), c.levelAfterUpgrade.second);
+        EXPECT_FLOAT_EQ(Store().GetFloat("Currency"), c.moneyAfterUpgrade);
     }
 }
 
-TEST_F(Weapons, TheShopSelectsTheFirstCardForAStraySelection)
-{
-    Store().SetInt("SelectedWeapon", 42);
-    OpenScene();
-    EXPECT_TRUE(cards[0].Selected());
-    EXPECT_FALSE(cards[1].Selected());
-}
-
-TEST_F(Weapons, AStoredSelectionOfAWeaponNotBoughtSelectsTheFirstCard)
-{
-    Store().SetInt("SelectedWeapon", 2);
-    OpenScene();
-    EXPECT_TRUE(cards[0].Selected()) << "one card is always equipped";
-    EXPECT_FALSE(cards[2].Selected());
-    EXPECT_TRUE(cards[2].Locked());
-    EXPECT_EQ(WeaponManager::Instance()->CurrentWeaponSO()->weaponName, "A") << "the locked weapon stays locked";
-}
+// Card 0 is weapon A (damage 1, then 2), card 1 is B (5, 6, 7); B's upgrade costs 300 at level 1.
+const StrayCase kStrayCases[] = {
+    {.why = "an upgrade level past the rows keeps the values and shows maxed",
+     .ints = {{"B_unlocked", 1}, {"B_upgradeLevel", 7}},
+     .card = 1,
+     .damage = "5",
+     .nextDamage = "",
+     .maxed = true},
+    // Nothing in the game writes a negative level; a stray one must not pick a row before the first.
+    {.why = "a negative upgrade level reads as the first row, and the paid upgrade gives row 1",
+     .ints = {{"B_unlocked", 1}, {"B_upgradeLevel", -5}, {"IncBLevel", 1}},
+     .floats = {{"Currency", 5000}, {"IncBCost", 300}},
+     .card = 1,
+     .damage = "5",
+     .nextDamage = "6",
+     .damageAfterUpgrade = "6",
+     .levelAfterUpgrade = {"B_upgradeLevel", 1},
+     .moneyAfterUpgrade = 4700},
+    {.why = "a selection one past the list falls back to the first weapon", .ints = {{"SelectedWeapon", 3}}},
+    {.why = "a selection far past the list", .ints = {{"SelectedWeapon", 99}}},
+    {.why = "a negative selection", .ints = {{"SelectedWeapon", -1}}},
+    {.why = "the shop's card for a stray selection", .ints = {{"SelectedWeapon", 42}}},
+    // One card is always equipped, and a locked weapon never reaches the player.
+    {.why = "a selection of a weapon not bought",
+     .ints = {{"SelectedWeapon", 2}},
+     .card = 2,
+     .damage = "10",
+     .nextDamage = "",
+     .caption = "Unlock",
+     .locked = true},
+    {.why = "another weapon bought does not make the selected one owned",
+     .ints = {{"SelectedWeapon", 2}, {"B_unlocked", 1}}},
+    {.why = "a bought weapon is selected",
+     .ints = {{"SelectedWeapon", 2}, {"C_unlocked", 1}},
+     .card = 2,
+     .damage = "10",
+     .nextDamage = "11",
+     .selected = 2},
+};
+INSTANTIATE_TEST_SUITE_P(Weapons, StrayStoredValues, ::testing::ValuesIn(kStrayCases));
 
 TEST_F(Weapons, AnEmptyWeaponListBuildsNoCardsAndSelectsNothing)
 {

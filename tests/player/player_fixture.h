@@ -1,35 +1,27 @@
 #pragma once
 
+#include "app/setup.h"
 #include "economy/currency_manager.h"
 #include "economy/dp_manager.h"
 #include "economy/player_stat_manager.h"
-#include "economy/register.h"
 #include "framework/event_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/ex_time_manager.h"
 #include "framework/flow_fixture.h"
-#include "framework/register.h"
 #include "platform/anim/animator.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/core/store.h"
 #include "platform/physics/character_controller.h"
-#include "platform/physics/collision_world.h"
-#include "platform/physics/register.h"
 #include "platform/render/camera.h"
-#include "platform/render/render.h"
-#include "platform/render/render_scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphics.h"
-#include "platform/ui/register.h"
-#include "platform/ui/ui_system.h"
 #include "player/mobile_joystick.h"
 #include "player/oxygen_timer.h"
 #include "player/player_animator.h"
 #include "player/player_health.h"
 #include "player/player_joystick_controller.h"
-#include "player/register.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -56,7 +48,7 @@ private:
 /// An outdoor scene built by code at build index 1 (index 0 is an empty boot scene, 2 another scene): the managers,
 /// a camera turned by `cameraYaw`, the HUD (joystick zone bound to the joystick and StatePlay, ring and knob, the
 /// oxygen widget, the fade and both panels) and the character copied from the real Player template. 540 × 960
-/// window; the UI, render scene and collision world run as in the game.
+/// window; components and engine services come from the app's own setup, so everything runs as in the game.
 class PlayerScene : public ::testing::Test
 {
 protected:
@@ -64,20 +56,12 @@ protected:
 
     PlayerScene()
     {
-        platform::RegisterPhysicsComponents();
-        platform::RegisterRenderComponents();
-        platform::RegisterUiComponents();
-        platform::RegisterAnimatorComponents();
-        framework::RegisterComponents();
-        economy::RegisterComponents();
-        player::RegisterComponents();
+        app::RegisterAllComponents();
 
         auto& files = world.AddService(std::make_unique<platform::SceneFiles>(GAME_ASSETS_DIR));
         // The layer names the templates use come with the build list.
         EXPECT_TRUE(files.LoadBuildList());
-        platform::CollisionWorld::Of(world);
-        platform::RenderScene::Of(world);
-        world.AddService(std::make_unique<platform::UiSystem>(world));
+        app::AddEngineServices(world, false);
         world.GetInput().SetScreenSize({540, 960});
         flow.scenes.builders = {[](platform::World&) {}, [this](platform::World& w) { BuildOutdoor(w); },
                                 [](platform::World&) {}};
@@ -204,7 +188,7 @@ private:
         timer._sceneChange = fadeImage.Self<platform::Image>();
         timer._outOfOxygenPanel = outPanel.Ref();
         dead._sceneChange = fadeImage.Self<platform::Image>();
-        dead._CompletePamel = deadPanel.Ref();
+        dead._completePanel = deadPanel.Ref();
 
         auto* files = w.GetService<platform::SceneFiles>();
         platform::GameObject* tpl = files->Template(w, "Player");

@@ -282,146 +282,191 @@ void PaintDna(Painter& p)
     }
 }
 
-void PaintSpriteInto(Sprite s, Painter& p)
+const Color kWhite(1);
+
+void PaintSolidWhite(Painter& p) { p.SolidWhite(); }
+
+// A rounded rectangle is the same disc: the image draws it in nine slices, quarter circles at the corners.
+void PaintDisc(Painter& p)
 {
-    const Color white(1);
-    switch (s)
-    {
-    case Sprite::None:
-    case Sprite::Count:
-        p.SolidWhite();
-        break;
-    case Sprite::RoundedRect:
-    case Sprite::Circle:
-        p.Fill(white, [](Vec2 q) { return Circle(q, {0, 0}, 1.0f); });
-        break;
-    case Sprite::Ring:
-        p.Fill(white, [](Vec2 q) { return std::abs(Circle(q, {0, 0}, 0.84f)) - 0.14f; });
-        break;
-    case Sprite::Arrow:
-        p.Fill(white,
-               [](Vec2 q) {
-                   return std::min(Box(q, {-0.4f, 0}, {0.45f, 0.2f}),
-                                   Convex(q, {{-0.05f, -0.7f}, {0.92f, 0}, {-0.05f, 0.7f}}));
-               });
-        break;
-    case Sprite::Dna:
-        PaintDna(p);
-        break;
-    case Sprite::Gem:
-        p.Fill({0.2f, 0.85f, 0.95f, 1},
-               [](Vec2 q) {
-                   return Convex(q, {{0, -0.85f}, {0.9f, 0.25f}, {0.45f, 0.72f}, {-0.45f, 0.72f}, {-0.9f, 0.25f}});
-               });
-        p.Fill({0.1f, 0.6f, 0.8f, 1}, [](Vec2 q) { return Convex(q, {{-0.9f, 0.25f}, {-0.25f, 0.25f}, {0, -0.85f}}); });
-        p.Fill({0.6f, 0.97f, 1.0f, 1},
-               [](Vec2 q) {
-                   return Convex(q, {{-0.25f, 0.25f}, {0.25f, 0.25f}, {0.45f, 0.72f}, {-0.45f, 0.72f}});
-               });
-        break;
-    case Sprite::Money:
-        p.Fill({0.15f, 0.55f, 0.25f, 1}, [](Vec2 q) { return Box(q, {0, 0}, {0.95f, 0.58f}, 0.12f); });
-        p.Fill({0.4f, 0.82f, 0.42f, 1}, [](Vec2 q) { return Box(q, {0, 0}, {0.8f, 0.44f}, 0.08f); });
-        p.Fill({0.8f, 0.96f, 0.72f, 1}, [](Vec2 q) { return Circle(q, {0, 0}, 0.36f); });
-        p.Text("$", {0, 0}, 0.75f, {0.1f, 0.45f, 0.2f, 1});
-        break;
-    case Sprite::Fuel:
-        p.Fill({0.6f, 0.1f, 0.08f, 1}, [](Vec2 q) { return Box(q, {-0.12f, 0.8f}, {0.3f, 0.12f}, 0.08f); });
-        p.Fill({0.35f, 0.35f, 0.38f, 1}, [](Vec2 q) { return Segment(q, {0.4f, 0.65f}, {0.72f, 0.92f}, 0.1f); });
-        p.Fill({0.9f, 0.22f, 0.15f, 1}, [](Vec2 q) { return Box(q, {0, -0.12f}, {0.66f, 0.78f}, 0.16f); });
-        p.Fill({0.68f, 0.1f, 0.08f, 1},
-               [](Vec2 q)
-               {
-                   return std::min(Segment(q, {-0.4f, -0.7f}, {0.4f, 0.45f}, 0.07f),
-                                   Segment(q, {-0.4f, 0.45f}, {0.4f, -0.7f}, 0.07f));
-               });
-        break;
-    case Sprite::Key:
-        p.Fill({1.0f, 0.78f, 0.2f, 1},
-               [](Vec2 q)
-               {
-                   const float ring = std::abs(Circle(q, {-0.5f, 0}, 0.3f)) - 0.13f;
-                   const float shaft = Box(q, {0.32f, 0}, {0.6f, 0.1f});
-                   const float teeth =
-                       std::min(Box(q, {0.62f, -0.2f}, {0.07f, 0.18f}), Box(q, {0.82f, -0.16f}, {0.07f, 0.14f}));
-                   return std::min(ring, std::min(shaft, teeth));
-               });
-        break;
-    case Sprite::Lock:
-        p.Fill({0.75f, 0.76f, 0.8f, 1},
-               [](Vec2 q)
-               {
-                   const float arc = std::max(std::abs(Circle(q, {0, 0.25f}, 0.42f)) - 0.12f, 0.25f - q.y);
-                   const float legs = std::min(Segment(q, {-0.42f, 0.25f}, {-0.42f, -0.1f}, 0.12f),
-                                               Segment(q, {0.42f, 0.25f}, {0.42f, -0.1f}, 0.12f));
-                   return std::min(arc, legs);
-               });
-        p.Fill({0.95f, 0.7f, 0.15f, 1}, [](Vec2 q) { return Box(q, {0, -0.42f}, {0.72f, 0.5f}, 0.12f); });
-        p.Fill({0.3f, 0.2f, 0.1f, 1},
-               [](Vec2 q)
-               {
-                   return std::min(Circle(q, {0, -0.3f}, 0.14f),
-                                   Convex(q, {{-0.12f, -0.72f}, {0.12f, -0.72f}, {0.07f, -0.35f}, {-0.07f, -0.35f}}));
-               });
-        break;
-    case Sprite::Cave:
-        p.Fill({0.55f, 0.45f, 0.35f, 1},
-               [](Vec2 q) {
-                   return Convex(q, {{-0.95f, -0.75f}, {0.95f, -0.75f}, {0.45f, 0.45f}, {0.1f, 0.75f}, {-0.4f, 0.5f}});
-               });
-        p.Fill({0.68f, 0.58f, 0.46f, 1},
-               [](Vec2 q) {
-                   return Convex(q, {{-0.95f, -0.75f}, {-0.55f, -0.75f}, {0.1f, 0.75f}, {-0.4f, 0.5f}});
-               });
-        p.Fill({0.12f, 0.08f, 0.06f, 1},
-               [](Vec2 q) {
-                   return std::min(Box(q, {0, -0.52f}, {0.34f, 0.24f}), Circle(q, {0, -0.28f}, 0.34f));
-               });
-        break;
-    case Sprite::QuestionMark:
-        p.Text("?", {0, 0}, 2.3f, white);
-        break;
-    case Sprite::Heart:
-        p.Fill({0.95f, 0.2f, 0.3f, 1},
-               [](Vec2 q)
-               {
-                   const float lobes = std::min(Circle(q, {-0.42f, 0.3f}, 0.48f), Circle(q, {0.42f, 0.3f}, 0.48f));
-                   return std::min(lobes, Convex(q, {{0, -0.9f}, {0.86f, 0.12f}, {0, 0.45f}, {-0.86f, 0.12f}}));
-               });
-        break;
-    case Sprite::Oxygen:
-        p.Fill({0.35f, 0.72f, 1.0f, 1}, [](Vec2 q) { return Circle(q, {0, 0}, 0.92f); });
-        p.Fill({0.8f, 0.93f, 1.0f, 1}, [](Vec2 q) { return Circle(q, {-0.45f, 0.45f}, 0.14f); });
-        p.Text("O2", {0.02f, -0.04f}, 0.8f, white);
-        break;
-    case Sprite::Star:
-        p.Fill(white, [](Vec2 q) { return Star5(q - Vec2(0, -0.06f), 0.98f, 0.45f); });
-        break;
-    case Sprite::Check:
-        p.Fill(white,
-               [](Vec2 q)
-               {
-                   return std::min(Segment(q, {-0.65f, 0.0f}, {-0.18f, -0.5f}, 0.15f),
-                                   Segment(q, {-0.18f, -0.5f}, {0.7f, 0.55f}, 0.15f));
-               });
-        break;
-    case Sprite::Cross:
-        p.Fill(white,
-               [](Vec2 q)
-               {
-                   return std::min(Segment(q, {-0.62f, -0.62f}, {0.62f, 0.62f}, 0.15f),
-                                   Segment(q, {-0.62f, 0.62f}, {0.62f, -0.62f}, 0.15f));
-               });
-        break;
-    }
+    p.Fill(kWhite, [](Vec2 q) { return Circle(q, {0, 0}, 1.0f); });
 }
+
+struct SpritePainter
+{
+    Sprite sprite;
+    void (*paint)(Painter&);
+};
+
+// One row per sprite in the enum's order (checked below), so that a sprite added without a picture fails to build.
+constexpr SpritePainter kPainters[] = {
+    {Sprite::None, PaintSolidWhite},
+    {Sprite::RoundedRect, PaintDisc},
+    {Sprite::Circle, PaintDisc},
+    {Sprite::Ring,
+     [](Painter& p) {
+         p.Fill(kWhite, [](Vec2 q) { return std::abs(Circle(q, {0, 0}, 0.84f)) - 0.14f; });
+     }},
+    {Sprite::Arrow,
+     [](Painter& p)
+     {
+         p.Fill(kWhite,
+                [](Vec2 q) {
+                    return std::min(Box(q, {-0.4f, 0}, {0.45f, 0.2f}),
+                                    Convex(q, {{-0.05f, -0.7f}, {0.92f, 0}, {-0.05f, 0.7f}}));
+                });
+     }},
+    {Sprite::Dna, PaintDna},
+    {Sprite::Gem,
+     [](Painter& p)
+     {
+         p.Fill({0.2f, 0.85f, 0.95f, 1},
+                [](Vec2 q) {
+                    return Convex(q, {{0, -0.85f}, {0.9f, 0.25f}, {0.45f, 0.72f}, {-0.45f, 0.72f}, {-0.9f, 0.25f}});
+                });
+         p.Fill({0.1f, 0.6f, 0.8f, 1},
+                [](Vec2 q) {
+                    return Convex(q, {{-0.9f, 0.25f}, {-0.25f, 0.25f}, {0, -0.85f}});
+                });
+         p.Fill({0.6f, 0.97f, 1.0f, 1},
+                [](Vec2 q) {
+                    return Convex(q, {{-0.25f, 0.25f}, {0.25f, 0.25f}, {0.45f, 0.72f}, {-0.45f, 0.72f}});
+                });
+     }},
+    {Sprite::Money,
+     [](Painter& p)
+     {
+         p.Fill({0.15f, 0.55f, 0.25f, 1}, [](Vec2 q) { return Box(q, {0, 0}, {0.95f, 0.58f}, 0.12f); });
+         p.Fill({0.4f, 0.82f, 0.42f, 1}, [](Vec2 q) { return Box(q, {0, 0}, {0.8f, 0.44f}, 0.08f); });
+         p.Fill({0.8f, 0.96f, 0.72f, 1}, [](Vec2 q) { return Circle(q, {0, 0}, 0.36f); });
+         p.Text("$", {0, 0}, 0.75f, {0.1f, 0.45f, 0.2f, 1});
+     }},
+    {Sprite::Fuel,
+     [](Painter& p)
+     {
+         p.Fill({0.6f, 0.1f, 0.08f, 1}, [](Vec2 q) { return Box(q, {-0.12f, 0.8f}, {0.3f, 0.12f}, 0.08f); });
+         p.Fill({0.35f, 0.35f, 0.38f, 1}, [](Vec2 q) { return Segment(q, {0.4f, 0.65f}, {0.72f, 0.92f}, 0.1f); });
+         p.Fill({0.9f, 0.22f, 0.15f, 1}, [](Vec2 q) { return Box(q, {0, -0.12f}, {0.66f, 0.78f}, 0.16f); });
+         p.Fill({0.68f, 0.1f, 0.08f, 1},
+                [](Vec2 q)
+                {
+                    return std::min(Segment(q, {-0.4f, -0.7f}, {0.4f, 0.45f}, 0.07f),
+                                    Segment(q, {-0.4f, 0.45f}, {0.4f, -0.7f}, 0.07f));
+                });
+     }},
+    {Sprite::Key,
+     [](Painter& p)
+     {
+         p.Fill({1.0f, 0.78f, 0.2f, 1},
+                [](Vec2 q)
+                {
+                    const float ring = std::abs(Circle(q, {-0.5f, 0}, 0.3f)) - 0.13f;
+                    const float shaft = Box(q, {0.32f, 0}, {0.6f, 0.1f});
+                    const float teeth =
+                        std::min(Box(q, {0.62f, -0.2f}, {0.07f, 0.18f}), Box(q, {0.82f, -0.16f}, {0.07f, 0.14f}));
+                    return std::min(ring, std::min(shaft, teeth));
+                });
+     }},
+    {Sprite::Lock,
+     [](Painter& p)
+     {
+         p.Fill({0.75f, 0.76f, 0.8f, 1},
+                [](Vec2 q)
+                {
+                    const float arc = std::max(std::abs(Circle(q, {0, 0.25f}, 0.42f)) - 0.12f, 0.25f - q.y);
+                    const float legs = std::min(Segment(q, {-0.42f, 0.25f}, {-0.42f, -0.1f}, 0.12f),
+                                                Segment(q, {0.42f, 0.25f}, {0.42f, -0.1f}, 0.12f));
+                    return std::min(arc, legs);
+                });
+         p.Fill({0.95f, 0.7f, 0.15f, 1}, [](Vec2 q) { return Box(q, {0, -0.42f}, {0.72f, 0.5f}, 0.12f); });
+         p.Fill({0.3f, 0.2f, 0.1f, 1},
+                [](Vec2 q)
+                {
+                    return std::min(Circle(q, {0, -0.3f}, 0.14f),
+                                    Convex(q, {{-0.12f, -0.72f}, {0.12f, -0.72f}, {0.07f, -0.35f}, {-0.07f, -0.35f}}));
+                });
+     }},
+    {Sprite::Cave,
+     [](Painter& p)
+     {
+         p.Fill({0.55f, 0.45f, 0.35f, 1},
+                [](Vec2 q) {
+                    return Convex(q, {{-0.95f, -0.75f}, {0.95f, -0.75f}, {0.45f, 0.45f}, {0.1f, 0.75f}, {-0.4f, 0.5f}});
+                });
+         p.Fill({0.68f, 0.58f, 0.46f, 1},
+                [](Vec2 q) {
+                    return Convex(q, {{-0.95f, -0.75f}, {-0.55f, -0.75f}, {0.1f, 0.75f}, {-0.4f, 0.5f}});
+                });
+         p.Fill({0.12f, 0.08f, 0.06f, 1},
+                [](Vec2 q) {
+                    return std::min(Box(q, {0, -0.52f}, {0.34f, 0.24f}), Circle(q, {0, -0.28f}, 0.34f));
+                });
+     }},
+    {Sprite::QuestionMark,
+     [](Painter& p) {
+         p.Text("?", {0, 0}, 2.3f, kWhite);
+     }},
+    {Sprite::Heart,
+     [](Painter& p)
+     {
+         p.Fill({0.95f, 0.2f, 0.3f, 1},
+                [](Vec2 q)
+                {
+                    const float lobes = std::min(Circle(q, {-0.42f, 0.3f}, 0.48f), Circle(q, {0.42f, 0.3f}, 0.48f));
+                    return std::min(lobes, Convex(q, {{0, -0.9f}, {0.86f, 0.12f}, {0, 0.45f}, {-0.86f, 0.12f}}));
+                });
+     }},
+    {Sprite::Oxygen,
+     [](Painter& p)
+     {
+         p.Fill({0.35f, 0.72f, 1.0f, 1}, [](Vec2 q) { return Circle(q, {0, 0}, 0.92f); });
+         p.Fill({0.8f, 0.93f, 1.0f, 1}, [](Vec2 q) { return Circle(q, {-0.45f, 0.45f}, 0.14f); });
+         p.Text("O2", {0.02f, -0.04f}, 0.8f, kWhite);
+     }},
+    {Sprite::Star, [](Painter& p) { p.Fill(kWhite, [](Vec2 q) { return Star5(q - Vec2(0, -0.06f), 0.98f, 0.45f); }); }},
+    {Sprite::Check,
+     [](Painter& p)
+     {
+         p.Fill(kWhite,
+                [](Vec2 q)
+                {
+                    return std::min(Segment(q, {-0.65f, 0.0f}, {-0.18f, -0.5f}, 0.15f),
+                                    Segment(q, {-0.18f, -0.5f}, {0.7f, 0.55f}, 0.15f));
+                });
+     }},
+    {Sprite::Cross,
+     [](Painter& p)
+     {
+         p.Fill(kWhite,
+                [](Vec2 q)
+                {
+                    return std::min(Segment(q, {-0.62f, -0.62f}, {0.62f, 0.62f}, 0.15f),
+                                    Segment(q, {-0.62f, 0.62f}, {0.62f, -0.62f}, 0.15f));
+                });
+     }},
+};
+
+constexpr bool OneRowPerSpriteInOrder()
+{
+    for (size_t i = 0; i < std::size(kPainters); ++i)
+    {
+        if (kPainters[i].sprite != static_cast<Sprite>(i))
+        {
+            return false;
+        }
+    }
+    return std::size(kPainters) == static_cast<size_t>(Sprite::Count);
+}
+static_assert(OneRowPerSpriteInOrder(), "kPainters has one row per sprite, in the enum's order");
 
 } // namespace
 
 void PaintSprite(Sprite sprite, uint8_t* cell, int size, int padding, int stride)
 {
     Painter p(size, padding);
-    PaintSpriteInto(sprite, p);
+    const auto row = static_cast<size_t>(sprite);
+    // Count names no picture: it paints the plain cell, as None does.
+    (row < std::size(kPainters) ? kPainters[row].paint : PaintSolidWhite)(p);
     p.Write(cell, stride);
 }
 

@@ -22,6 +22,13 @@ Vec3 AnyPerpendicular(const Vec3& v)
     return len2 > kTiny ? p / std::sqrt(len2) : Vec3(1, 0, 0);
 }
 
+// Gaps between computed points below this fraction of the coordinates' size are rounding: about 250 float ulps,
+// far above what a few operations lose and far below any gap a game shape is placed at.
+constexpr float kDirectionNoise = 3e-5f;
+
+/// The size of a point's largest coordinate, which the rounding of anything computed from it scales with.
+float Magnitude(const Vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
+
 Vec3 ToLocal(const WorldShape& box, const Vec3& p) { return glm::transpose(box.basis) * (p - box.center); }
 
 /// The corner of a box farthest along `dir`.
@@ -141,9 +148,12 @@ void ClosestPointsOfSegments(const Vec3& p1, const Vec3& q1, const Vec3& p2, con
         else
         {
             const float b = glm::dot(d1, d2);
-            const float denom = a * e - b * b;
+            // a·e − b² and b·f − c·e through the segments' common normal: the same values, without the cancellation
+            // that leaves nothing of them in float when the segments are close to parallel.
+            const Vec3 across = glm::cross(d1, d2);
+            const float denom = glm::dot(across, across);
             // Parallel segments have a whole range of nearest pairs; any s works, 0 is as good as another.
-            s = denom > 1e-10f * a * e ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            s = denom > 1e-10f * a * e ? std::clamp(-glm::dot(glm::cross(d2, across), r) / denom, 0.0f, 1.0f) : 0.0f;
             t = (b * s + f) / e;
             if (t < 0)
             {
@@ -207,6 +217,15 @@ float SegmentBoxDistance(const Vec3& a, const Vec3& b, const WorldShape& box, Ve
         ts[j + 1] = v;
     }
 
+    // Each piece is minimised on its quadratic, but the pieces are compared by the squared gap at their minimum
+    // summed afresh: in the expanded quadratic a small value drowns in the cancellation of its large terms (a core
+    // through the box could read as passing beside it), while a sum of squares is never below zero.
+    auto gapAt = [&](float t)
+    {
+        const Vec3 x = p0 + u * t;
+        const Vec3 out = x - glm::clamp(x, -h, h);
+        return glm::dot(out, out);
+    };
     float bestT = 0;
     float bestF = std::numeric_limits<float>::max();
     for (int k = 0; k + 1 < n; ++k)
@@ -216,7 +235,7 @@ float SegmentBoxDistance(const Vec3& a, const Vec3& b, const WorldShape& box, Ve
         const float tm = 0.5f * (t0 + t1);
         float qa = 0;
         float qb = 0;
-        float qc = 0;
+        bool outside = false;
         for (int i = 0; i < 3; ++i)
         {
             const float x = p0[i] + tm * u[i];
@@ -233,20 +252,25 @@ float SegmentBoxDistance(const Vec3& a, const Vec3& b, const WorldShape& box, Ve
             {
                 continue;
             }
+            outside = true;
             qa += u[i] * u[i];
             qb += 2 * u[i] * off;
-            qc += off * off;
         }
-        float t = t0;
-        if (qa > 1e-20f)
+        // A piece inside the box: its middle is exactly in, away from the face planes its ends round onto.
+        float t = tm;
+        if (outside)
         {
-            t = std::clamp(-qb / (2 * qa), t0, t1);
+            t = t0;
+            if (qa > 1e-20f)
+            {
+                t = std::clamp(-qb / (2 * qa), t0, t1);
+            }
+            else if (qb < 0)
+            {
+                t = t1;
+            }
         }
-        else if (qb < 0)
-        {
-            t = t1;
-        }
-        const float f = (qa * t + qb) * t + qc;
+        const float f = gapAt(t);
         if (f < bestF)
         {
             bestF = f;
@@ -321,12 +345,16 @@ bool BoxesOverlap(const WorldShape& a, const WorldShape& b)
 
 Separation CapsuleSeparation(const Vec3& a, const Vec3& b, float r, const WorldShape& other)
 {
+    // The nearest points carry rounding in proportion to the coordinates they were computed from: a gap that small
+    // has no direction worth the name, and the way out is found as if the cores met.
+    const float reach = std::max(Magnitude(a), Magnitude(b));
     if (other.kind == ShapeKind::Box)
     {
         Vec3 onSeg;
         Vec3 onBox;
         const float d = SegmentBoxDistance(a, b, other, onSeg, onBox);
-        if (d > 1e-6f)
+        const Vec3& h = other.halfExtents;
+        if (d > kDirectionNoise * std::max(reach, Magnitude(other.center) + std::max({h.x, h.y, h.z})))
         {
             // Normalised from the world points: d was measured in the box's frame, and they differ by rounding.
             const Vec3 n = glm::normalize(onSeg - onBox);
@@ -349,7 +377,7 @@ Separation CapsuleSeparation(const Vec3& a, const Vec3& b, float r, const WorldS
     const float len2 = glm::dot(d, d);
     const float len = std::sqrt(len2);
     Vec3 normal;
-    if (len > 1e-6f)
+    if (len > kDirectionNoise * std::max(reach, Magnitude(other.center) + other.halfLength))
     {
         normal = d / len;
     }
@@ -369,6 +397,11 @@ Separation CapsuleSeparation(const Vec3& a, const Vec3& b, float r, const WorldS
             const Vec3 axis = glm::dot(theirs, theirs) > kTiny ? theirs : own;
             const float axisLen2 = glm::dot(axis, axis);
             normal = axisLen2 > kTiny ? AnyPerpendicular(axis / std::sqrt(axisLen2)) : Vec3(0, 1, 0);
+        }
+        // The depth counts the little gap there is as already gained: push the side it lies on.
+        if (glm::dot(normal, d) < 0)
+        {
+            normal = -normal;
         }
     }
     return {len - r - other.radius, normal, c1 - normal * r, c2 + normal * other.radius};

@@ -15,7 +15,10 @@
 #include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+#include <algorithm>
 #include <btBulletCollisionCommon.h>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -354,6 +357,25 @@ TEST_P(CollisionBulletTest, LineCastsHitTheSameColliderAtTheSameDistance)
     EXPECT_LT(skipped, compared / 20);
 }
 
+/// Bullet's signed distance between two shapes with sharp boxes: GJK's gap when apart, EPA's depth in overlap.
+bool BulletSeparation(const WorldShape& a, const WorldShape& b, float& distance)
+{
+    btTransform ta;
+    btTransform tb;
+    std::unique_ptr<btConvexShape> sa = BulletShape(a, true, ta);
+    std::unique_ptr<btConvexShape> sb = BulletShape(b, true, tb);
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver epa;
+    btGjkPairDetector gjk(sa.get(), sb.get(), &simplex, &epa);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA = ta;
+    input.m_transformB = tb;
+    btPointCollector result;
+    gjk.getClosestPoints(input, result, nullptr);
+    distance = result.m_distance;
+    return result.m_hasResult;
+}
+
 TEST(CollisionPairTest, SeparationOfEveryPairAgreesWithGjkAndEpa)
 {
     // Pairs of every kind, posed at random near each other: gap and depth against Bullet's GJK and EPA, and the
@@ -396,20 +418,8 @@ TEST(CollisionPairTest, SeparationOfEveryPairAgreesWithGjkAndEpa)
         const WorldShape b = make(i / 3 % 3);
         const Separation ours = ShapeSeparation(a, b);
 
-        btTransform ta;
-        btTransform tb;
-        std::unique_ptr<btConvexShape> sa = BulletShape(a, true, ta);
-        std::unique_ptr<btConvexShape> sb = BulletShape(b, true, tb);
-        btVoronoiSimplexSolver simplex;
-        btGjkEpaPenetrationDepthSolver epa;
-        btGjkPairDetector gjk(sa.get(), sb.get(), &simplex, &epa);
-        btGjkPairDetector::ClosestPointInput input;
-        input.m_transformA = ta;
-        input.m_transformB = tb;
-        btPointCollector result;
-        gjk.getClosestPoints(input, result, nullptr);
-        ASSERT_TRUE(result.m_hasResult);
-        const float theirs = result.m_distance;
+        float theirs = 0;
+        ASSERT_TRUE(BulletSeparation(a, b, theirs));
 
         EXPECT_EQ(ShapesOverlap(a, b), ours.distance <= 0);
         EXPECT_NEAR(glm::length(ours.normal), 1, 1e-4f);
@@ -440,6 +450,241 @@ TEST(CollisionPairTest, SeparationOfEveryPairAgreesWithGjkAndEpa)
     }
     EXPECT_GT(apart, 500);
     EXPECT_GT(overlapping, 500);
+}
+
+WorldShape Sphere(const Vec3& at, float radius)
+{
+    WorldShape s;
+    s.kind = ShapeKind::Sphere;
+    s.center = at;
+    s.radius = radius;
+    return s;
+}
+
+WorldShape Capsule(const Vec3& at, float radius, float halfLength, const Vec3& axis)
+{
+    WorldShape s;
+    s.kind = ShapeKind::Capsule;
+    s.center = at;
+    s.radius = radius;
+    s.halfLength = halfLength;
+    s.axis = axis;
+    return s;
+}
+
+WorldShape Box(const Vec3& at, const Vec3& half, const glm::mat3& basis)
+{
+    WorldShape s;
+    s.kind = ShapeKind::Box;
+    s.center = at;
+    s.halfExtents = half;
+    s.basis = basis;
+    return s;
+}
+
+/// Shapes for the pair tests, drawn from one generator.
+class ShapeMaker
+{
+public:
+    explicit ShapeMaker(uint32_t seed) : _rng(seed) {}
+
+    float U(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(_rng); }
+    /// A value of either sign whose size is spread evenly over the decades from 10^lo to 10^hi.
+    float Tiny(float lo, float hi) { return (U(0, 1) < 0.5f ? -1.0f : 1.0f) * std::pow(10.0f, U(lo, hi)); }
+    Vec3 Point(float reach) { return Vec3(U(-reach, reach), U(-reach, reach), U(-reach, reach)); }
+    Quat Turn() { return EulerDegrees(Vec3(U(0, 360), U(0, 360), U(0, 360))); }
+    Vec3 Direction() { return Turn() * Vec3(0, 1, 0); }
+
+    /// Any kind, any pose, within `reach` of the origin.
+    WorldShape Any(int kind, float reach)
+    {
+        const Vec3 at = Point(reach);
+        if (kind == 0)
+        {
+            return Sphere(at, U(0.2f, 1.5f));
+        }
+        if (kind == 1)
+        {
+            return Capsule(at, U(0.2f, 1), U(0.1f, 1.5f), Direction());
+        }
+        return Box(at, Vec3(U(0.1f, 1.5f), U(0.1f, 1.5f), U(0.1f, 1.5f)), glm::mat3_cast(Turn()));
+    }
+
+private:
+    std::mt19937 _rng;
+};
+
+struct ShapePair
+{
+    WorldShape a, b;
+};
+
+/// The largest coordinate of the pair: what float rounding scales with.
+float Reach(const ShapePair& p)
+{
+    const Vec3 m = glm::max(glm::abs(p.a.center), glm::abs(p.b.center));
+    return std::max({m.x, m.y, m.z});
+}
+
+/// Moves a by normal × depth and returns how far apart Bullet finds the pair then.
+float GapAfterPush(const ShapePair& p, const Separation& s)
+{
+    WorldShape moved = p.a;
+    moved.center -= s.normal * s.distance;
+    float after = 0;
+    EXPECT_TRUE(BulletSeparation(moved, p.b, after));
+    return after;
+}
+
+TEST(CollisionPairTest, PushingTheFirstShapeOutByTheReportedDepthSeparatesThePair)
+{
+    // The push is what the character controller moves by, so a wrong direction leaves it inside. Besides random
+    // poses, the families where rounding decides the direction: cores that meet (the segment nearest points carry
+    // rounding of the coordinates' size), points a hair from a box, cores through small boxes, poses far from the
+    // origin and boxes thin as paper.
+    ShapeMaker m(4242);
+    struct Family
+    {
+        const char* why;
+        std::function<ShapePair()> make;
+    };
+    const Family families[] = {
+        {"any two shapes posed near each other",
+         [&]
+         {
+             const int kinds = static_cast<int>(m.U(0, 9));
+             return ShapePair{m.Any(kinds % 3, 2), m.Any(kinds / 3, 2)};
+         }},
+        {"capsule or ball cores that cross or all but meet, a few units out",
+         [&]
+         {
+             // A point on a's core, and b's core (a point for a ball) through it, off by a hair along the common
+             // perpendicular; now and then the cores run almost side by side.
+             const bool aBall = m.U(0, 1) < 0.2f;
+             const bool bBall = m.U(0, 1) < 0.2f;
+             WorldShape a = aBall ? Sphere(m.Point(5), m.U(0.1f, 2.5f))
+                                  : Capsule(m.Point(5), m.U(0.1f, 2.5f), m.U(0.1f, 2.5f), m.Direction());
+             const Vec3 axis = m.U(0, 1) < 0.2f ? glm::normalize(a.axis + m.Point(1e-3f)) : m.Direction();
+             WorldShape b =
+                 bBall ? Sphere(Vec3(0), m.U(0.1f, 2.5f)) : Capsule(Vec3(0), m.U(0.1f, 2.5f), m.U(0.1f, 2.5f), axis);
+             const Vec3 meet = a.center + a.axis * (a.halfLength * m.U(-1, 1));
+             Vec3 across = glm::cross(a.axis, b.axis);
+             across = glm::dot(across, across) > 1e-8f ? glm::normalize(across) : m.Direction();
+             const float off = m.U(0, 1) < 0.2f ? 0.0f : m.Tiny(-8, -3);
+             b.center = meet - b.axis * (b.halfLength * m.U(-1, 1)) + across * off;
+             return m.U(0, 1) < 0.5f ? ShapePair{a, b} : ShapePair{b, a};
+         }},
+        {"a ball whose centre is within 1e-5 of a box's surface",
+         [&]
+         {
+             WorldShape box = m.Any(2, 5);
+             // A point on a face, an edge or a corner, then a hair in or out along the way out.
+             Vec3 local = m.Point(1) * box.halfExtents;
+             Vec3 out{0};
+             const int pinned = static_cast<int>(m.U(1, 4));
+             for (int k = 0; k < pinned; ++k)
+             {
+                 const int i = static_cast<int>(m.U(0, 3));
+                 const float side = m.U(0, 1) < 0.5f ? -1.0f : 1.0f;
+                 local[i] = side * box.halfExtents[i];
+                 out[i] = side;
+             }
+             const Vec3 at = box.center + box.basis * (local + glm::normalize(out) * m.Tiny(-8, -5));
+             const WorldShape ball = Sphere(at, m.U(0.1f, 2));
+             return m.U(0, 1) < 0.5f ? ShapePair{ball, box} : ShapePair{box, ball};
+         }},
+        {"an oblique capsule whose core runs through a small box",
+         [&]
+         {
+             WorldShape box =
+                 Box(m.Point(5), Vec3(m.U(0.05f, 1), m.U(0.05f, 1), m.U(0.05f, 1)), glm::mat3_cast(m.Turn()));
+             const WorldShape cap = Capsule(box.center + m.Point(1e-6f), m.U(0.1f, 2.5f), m.U(0.5f, 3), m.Direction());
+             return m.U(0, 1) < 0.5f ? ShapePair{cap, box} : ShapePair{box, cap};
+         }},
+        {"shapes hundreds of units from the origin",
+         [&]
+         {
+             const int kinds = static_cast<int>(m.U(0, 9));
+             ShapePair p{m.Any(kinds % 3, 2), m.Any(kinds / 3, 2)};
+             const Vec3 far = m.Direction() * m.U(100, 500);
+             p.a.center += far;
+             p.b.center += far;
+             return p;
+         }},
+        {"paper-thin boxes against every kind",
+         [&]
+         {
+             WorldShape thin = m.Any(2, 1);
+             thin.halfExtents[static_cast<int>(m.U(0, 3))] = m.U(1e-3f, 1e-2f);
+             WorldShape other = m.Any(static_cast<int>(m.U(0, 3)), 1);
+             if (other.kind == ShapeKind::Box && m.U(0, 1) < 0.5f)
+             {
+                 other.halfExtents[static_cast<int>(m.U(0, 3))] = m.U(1e-3f, 1e-2f);
+             }
+             return m.U(0, 1) < 0.5f ? ShapePair{thin, other} : ShapePair{other, thin};
+         }},
+    };
+    for (const Family& f : families)
+    {
+        SCOPED_TRACE(f.why);
+        int overlapping = 0;
+        int leftInside = 0;
+        float worst = 0;
+        for (int i = 0; i < 5000; ++i)
+        {
+            const ShapePair p = f.make();
+            const Separation s = ShapeSeparation(p.a, p.b);
+            if (s.distance >= 0)
+            {
+                continue;
+            }
+            ++overlapping;
+            // Rounding of a float coordinate grows with its size: the pair may be left touching by that much.
+            const float tolerance = 2e-3f + 1e-5f * Reach(p);
+            const float after = GapAfterPush(p, s);
+            leftInside += after < -tolerance ? 1 : 0;
+            worst = std::min(worst, after);
+        }
+        EXPECT_EQ(leftInside, 0) << "of " << overlapping << " overlapping pairs; the deepest left " << worst;
+        // Enough overlapping pairs in every family that the property is not checked on a handful.
+        EXPECT_GT(overlapping, 1000);
+    }
+}
+
+TEST(CollisionPairTest, PushesOutOfTheWorstCasesFoundSeparateThePair)
+{
+    // The box's turn is one under which the core through its centre was read as outside; the second capsule sits
+    // where its core meets the first one's to the last bit, where the old threshold took rounding for a direction.
+    Quat turn;
+    turn.w = 0.478489637f;
+    turn.x = 0.664954007f;
+    turn.y = -0.154915273f;
+    turn.z = 0.552164018f;
+    const Vec3 boxAt(-2.55029011f, 1.2599566f, -2.89659286f);
+    struct Case
+    {
+        const char* why;
+        ShapePair pair;
+    };
+    const Case cases[] = {
+        {"a capsule's core through a box's centre, once read as passing 2e-4 beside it",
+         {Capsule(boxAt, 2.26892829f, 2.01310658f, glm::normalize(Vec3(-0.9244f, 0.0529f, -0.3776f))),
+          Box(boxAt, Vec3(0.8187f, 0.3610f, 0.4619f), glm::mat3_cast(turn))}},
+        {"two capsule cores that cross, once pushed along a direction made of rounding",
+         {Capsule(Vec3(-2.05838966f, 0.0270449147f, 2.88914442f), 2.3739f, 2.2132f,
+                  glm::normalize(Vec3(0.4432f, -0.1959f, -0.8748f))),
+          Capsule(Vec3(-1.09096324f, -0.400514126f, 0.979791403f), 0.1290f, 0.3378f,
+                  glm::normalize(Vec3(0.9198f, 0.2543f, 0.2990f)))}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        const Separation s = ShapeSeparation(c.pair.a, c.pair.b);
+        float theirs = 0;
+        ASSERT_TRUE(BulletSeparation(c.pair.a, c.pair.b, theirs));
+        EXPECT_NEAR(s.distance, theirs, 0.01f);
+        EXPECT_GE(GapAfterPush(c.pair, s), -2e-3f);
+    }
 }
 
 // Cells much smaller and much larger than the shapes: the broadphase must not change any answer.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace platform
 {
@@ -82,6 +83,138 @@ struct Mover
     }
 };
 
+/// One Move under way: the capsule and the solids near the path it has been asked to cover.
+class Sweep
+{
+public:
+    Sweep(CollisionWorld& world, const CharacterController& self, const WorldShape& shape, float skin,
+          std::vector<WorldShape>& solids)
+        : _world(world), _self(self), _solids(solids), _layers(world.LayerCollisionMask(self.Object().Layer())),
+          _extent(glm::abs(shape.axis * shape.halfLength) + Vec3(shape.radius))
+    {
+        _mover.half = shape.axis * shape.halfLength;
+        _mover.radius = shape.radius;
+        _mover.skin = skin;
+    }
+
+    /// Makes sure that every solid near the straight path from → to is gathered. A slide turns the path, so each
+    /// leg asks for its own box, and the solids are gathered again only when the box is not already covered.
+    void Gather(const Vec3& from, const Vec3& to)
+    {
+        const Aabb need = Aabb{glm::min(from, to) - _extent, glm::max(from, to) + _extent}.Expanded(_mover.skin);
+        if (glm::all(glm::greaterThanEqual(need.min, _gathered.min)) &&
+            glm::all(glm::lessThanEqual(need.max, _gathered.max)))
+        {
+            return;
+        }
+        _gathered = need.Expanded(_mover.skin + _mover.radius);
+        _world.GatherSolids(_gathered, _layers, _self, _solids);
+    }
+
+    /// Pushes the centre `c` out of every gathered solid, noting the sides pushed in `flags`; false when it is still
+    /// inside one after the passes.
+    bool Depenetrate(Vec3& c, uint32_t& flags) const
+    {
+        for (int pass = 0; pass < kMaxDepenetrationPasses; ++pass)
+        {
+            bool pushed = false;
+            for (const WorldShape& solid : _solids)
+            {
+                const Separation s = _mover.Against(c, solid);
+                if (s.distance < -kPenetrationTolerance)
+                {
+                    c += s.normal * (kPushSlack - s.distance);
+                    flags |= Classify(s.normal);
+                    pushed = true;
+                }
+            }
+            if (!pushed)
+            {
+                return true;
+            }
+        }
+        return std::none_of(_solids.begin(), _solids.end(),
+                            [&](const WorldShape& solid)
+                            { return _mover.Against(c, solid).distance < -kPenetrationTolerance; });
+    }
+
+    /// Collide-and-slide of the centre `c` along `motion`, noting the sides met in `flags`.
+    void Slide(Vec3& c, const Vec3& motion, uint32_t& flags)
+    {
+        Vec3 rest = motion;
+        Vec3 firstPlane{0};
+        int planes = 0;
+        for (int slide = 0; slide < kMaxSlides && glm::dot(rest, rest) > 1e-12f; ++slide)
+        {
+            Gather(c, c + rest);
+            float tBest = 1;
+            Vec3 nBest{0};
+            bool hit = false;
+            for (const WorldShape& solid : _solids)
+            {
+                float t = 0;
+                Vec3 n;
+                if (_mover.TimeOfImpact(c, rest, solid, t, n) && (!hit || t < tBest))
+                {
+                    tBest = t;
+                    nBest = n;
+                    hit = true;
+                }
+            }
+            c += rest * tBest;
+            if (!hit)
+            {
+                return;
+            }
+            flags |= Classify(nBest);
+            rest *= 1 - tBest;
+            if (planes == 0)
+            {
+                rest -= nBest * glm::dot(rest, nBest);
+                firstPlane = nBest;
+                planes = 1;
+            }
+            else if (planes == 1)
+            {
+                // Two surfaces: the only way on is along their crease; in a corner of walls that is straight up or
+                // down, which a level move does not have, so it stops.
+                const Vec3 crease = glm::cross(firstPlane, nBest);
+                const float len2 = glm::dot(crease, crease);
+                if (len2 > 1e-6f)
+                {
+                    const Vec3 dir = crease / std::sqrt(len2);
+                    rest = dir * glm::dot(rest, dir);
+                }
+                else
+                {
+                    rest -= nBest * glm::dot(rest, nBest);
+                }
+                planes = 2;
+            }
+            else
+            {
+                rest = Vec3(0);
+            }
+            // Never turn back against the asked-for motion: in acute corners that is what makes movers jitter.
+            if (glm::dot(rest, motion) <= 0)
+            {
+                return;
+            }
+        }
+    }
+
+private:
+    CollisionWorld& _world;
+    const CharacterController& _self;
+    std::vector<WorldShape>& _solids;
+    uint32_t _layers;
+    Mover _mover;
+    /// Half size of the capsule's bounds.
+    Vec3 _extent;
+    /// The box whose solids are in _solids; empty until the first Gather.
+    Aabb _gathered{Vec3(1), Vec3(-1)};
+};
+
 } // namespace
 
 ShapeParams CharacterController::Params() const
@@ -101,161 +234,28 @@ uint32_t CharacterController::Move(const Vec3& motion)
 {
     _flags = kCollisionNone;
     auto* world = GetWorld().GetService<CollisionWorld>();
-    if (!IsActiveAndEnabled() || _proxy < 0 || !world || !Finite(motion))
+    if (!IsActiveAndEnabled() || !InWorld() || !world || !Finite(motion))
     {
         return _flags;
     }
-    CollisionWorld& w = *world;
-    const auto self = static_cast<uint32_t>(_proxy);
-    w.Refresh(self);
-    const WorldShape shape = w._shapes[self];
-    Mover m;
-    m.half = shape.axis * shape.halfLength;
-    m.radius = shape.radius;
-    m.skin = std::max(skinWidth, kMinSkin);
-
-    // The solids near one straight sweep; a slide turns the path, so each sweep makes sure its own box is covered
-    // and gathers again when it is not.
-    const uint32_t meets = w.LayerCollisionMask(Object().Layer());
-    const float margin = m.skin + m.radius;
-    std::vector<uint32_t>& near = w._moveScratch;
-    near.clear();
-    Aabb gathered{Vec3(1), Vec3(-1)};
-    auto cover = [&](const Vec3& from, const Vec3& to)
-    {
-        WorldShape a = shape;
-        a.center = from;
-        WorldShape b = shape;
-        b.center = to;
-        const Aabb need = BoundsOf(a).Union(BoundsOf(b)).Expanded(m.skin);
-        if (glm::all(glm::greaterThanEqual(need.min, gathered.min)) &&
-            glm::all(glm::lessThanEqual(need.max, gathered.max)))
-        {
-            return;
-        }
-        gathered = need.Expanded(margin);
-        near.clear();
-        w._grid.Visit(gathered,
-                      [&](const CollisionGrid::Entry& e)
-                      {
-                          const uint32_t id = e.id;
-                          if (id == self || (e.flags & CollisionWorld::kTrigger) || !e.OnLayers(meets))
-                          {
-                              return;
-                          }
-                          for (const GameObject* o = w._cold[id].object; o; o = o->Parent())
-                          {
-                              if (o == &Object())
-                              {
-                                  return;
-                              }
-                          }
-                          near.push_back(id);
-                      });
-    };
-
-    auto depenetrate = [&](Vec3& c)
-    {
-        for (int pass = 0; pass < kMaxDepenetrationPasses; ++pass)
-        {
-            bool pushed = false;
-            for (uint32_t id : near)
-            {
-                const Separation s = m.Against(c, w._shapes[id]);
-                if (s.distance < -kPenetrationTolerance)
-                {
-                    c += s.normal * (kPushSlack - s.distance);
-                    _flags |= Classify(s.normal);
-                    pushed = true;
-                }
-            }
-            if (!pushed)
-            {
-                return true;
-            }
-        }
-        return std::none_of(near.begin(), near.end(),
-                            [&](uint32_t id) { return m.Against(c, w._shapes[id]).distance < -kPenetrationTolerance; });
-    };
-
+    const WorldShape& shape = world->PosedShape(*this);
     const Vec3 origin = shape.center;
+    Sweep sweep(*world, *this, shape, std::max(skinWidth, kMinSkin), _solids);
+
     Vec3 c = origin;
-    cover(origin, origin + motion);
-    const bool startClear = depenetrate(c);
+    sweep.Gather(origin, origin + motion);
+    const bool startClear = sweep.Depenetrate(c, _flags);
     const Vec3 clearStart = c;
-
-    Vec3 rest = motion;
-    Vec3 firstPlane{0};
-    int planes = 0;
-    for (int slide = 0; slide < kMaxSlides && glm::dot(rest, rest) > 1e-12f; ++slide)
-    {
-        cover(c, c + rest);
-        float tBest = 1;
-        Vec3 nBest{0};
-        bool hit = false;
-        for (uint32_t id : near)
-        {
-            float t = 0;
-            Vec3 n;
-            if (m.TimeOfImpact(c, rest, w._shapes[id], t, n) && (!hit || t < tBest))
-            {
-                tBest = t;
-                nBest = n;
-                hit = true;
-            }
-        }
-        c += rest * tBest;
-        if (!hit)
-        {
-            break;
-        }
-        _flags |= Classify(nBest);
-        rest *= 1 - tBest;
-        if (planes == 0)
-        {
-            rest -= nBest * glm::dot(rest, nBest);
-            firstPlane = nBest;
-            planes = 1;
-        }
-        else if (planes == 1)
-        {
-            // Two surfaces: the only way on is along their crease; in a corner of walls that is straight up or
-            // down, which a level move does not have, so it stops.
-            const Vec3 crease = glm::cross(firstPlane, nBest);
-            const float len2 = glm::dot(crease, crease);
-            if (len2 > 1e-6f)
-            {
-                const Vec3 dir = crease / std::sqrt(len2);
-                rest = dir * glm::dot(rest, dir);
-            }
-            else
-            {
-                rest -= nBest * glm::dot(rest, nBest);
-            }
-            planes = 2;
-        }
-        else
-        {
-            rest = Vec3(0);
-        }
-        // Never turn back against the asked-for motion: in acute corners that is what makes movers jitter.
-        if (glm::dot(rest, motion) <= 0)
-        {
-            break;
-        }
-    }
-
-    cover(c, c);
-    if (!depenetrate(c) && startClear)
+    sweep.Slide(c, motion, _flags);
+    sweep.Gather(c, c);
+    if (!sweep.Depenetrate(c, _flags) && startClear)
     {
         // Squeezed with nowhere to go: stay where the move started clear rather than end inside something.
         c = clearStart;
     }
     if (c != origin)
     {
-        Transform& xform = Xform();
-        xform.SetPosition(xform.Position() + (c - origin));
-        w.Translate(self, c - origin);
+        world->MoveBy(*this, c - origin);
     }
     return _flags;
 }

@@ -3,6 +3,7 @@
 #include "platform/physics/colliders.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace platform
 {
@@ -46,6 +47,8 @@ public:
 
 private:
     uint32_t _flags = kCollisionNone;
+    // The solids near the path of the Move under way; kept between moves so that moves allocate nothing.
+    std::vector<WorldShape> _solids;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/core/object.h"
 #include "platform/physics/collision_world.h"
+#include "platform/physics/internal/collision_grid.h"
 
 #include <algorithm>
 
@@ -49,26 +50,26 @@ void CollisionWorld::FindContacts()
         }
         const Aabb region = self.bounds;
         const bool selfTrigger = (self.flags & kTrigger) != 0;
-        _grid.Visit(region,
-                    [&](const CollisionGrid::Entry& e)
-                    {
-                        const uint32_t other = e.id;
-                        const Hot& o = _hot[other];
-                        // Two movers meet once, from the lower slot; a pair of solids is a collision, not a contact.
-                        if (other == id || ((o.flags & kDynamic) && other < id) ||
-                            (!selfTrigger && !(o.flags & kTrigger)))
-                        {
-                            return;
-                        }
-                        if (!PairAllowed(id, other) || _cold[other].collider->IsDestroying() ||
-                            !ShapesOverlap(_shapes[id], _shapes[other]))
-                        {
-                            return;
-                        }
-                        const uint32_t lo = std::min(id, other);
-                        const uint32_t hi = std::max(id, other);
-                        _newContacts.push_back({(uint64_t(lo) << 32) | hi, _hot[lo].serial, _hot[hi].serial});
-                    });
+        _grid->Visit(region,
+                     [&](const CollisionGrid::Entry& e)
+                     {
+                         const uint32_t other = e.id;
+                         const Hot& o = _hot[other];
+                         // Two movers meet once, from the lower slot; a pair of solids is a collision, not a contact.
+                         if (other == id || ((o.flags & kDynamic) && other < id) ||
+                             (!selfTrigger && !(o.flags & kTrigger)))
+                         {
+                             return;
+                         }
+                         if (!PairAllowed(id, other) || _cold[other].collider->IsDestroying() ||
+                             !ShapesOverlap(_shapes[id], _shapes[other]))
+                         {
+                             return;
+                         }
+                         const uint32_t lo = std::min(id, other);
+                         const uint32_t hi = std::max(id, other);
+                         _newContacts.push_back({(uint64_t(lo) << 32) | hi, _hot[lo].serial, _hot[hi].serial});
+                     });
     }
     std::sort(_newContacts.begin(), _newContacts.end(),
               [](const Contact& x, const Contact& y) { return x.key < y.key; });

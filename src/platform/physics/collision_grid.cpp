@@ -1,5 +1,7 @@
 #include "platform/physics/internal/collision_grid.h"
 
+#include "platform/core/assert.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -101,6 +103,41 @@ void CollisionGrid::Rehash(size_t capacity)
     }
 }
 
+template <class F> void CollisionGrid::ForEachCell(const Range& r, bool add, F&& f)
+{
+    for (int32_t x = r.x0; x <= r.x1; ++x)
+    {
+        for (int32_t zc = r.z0 >> kChunkShift; zc <= (r.z1 >> kChunkShift); ++zc)
+        {
+            Chunk* c = add ? &FindOrAddChunk(x, zc) : FindChunk(x, zc);
+            if (!c)
+            {
+                continue;
+            }
+            const int32_t base = zc << kChunkShift;
+            const int32_t last = std::min(r.z1, base + kChunkCells - 1) - base;
+            for (int32_t cell = std::max(r.z0, base) - base; cell <= last; ++cell)
+            {
+                f(*c, cell);
+            }
+        }
+    }
+}
+
+namespace
+{
+/// Index of id's copy among the chunk's entries of one cell, or the cell's end when it is not there.
+uint32_t CopyIn(const std::vector<CollisionGrid::Entry>& entries, uint32_t begin, uint32_t end, uint32_t id)
+{
+    uint32_t k = begin;
+    while (k < end && entries[k].id != id)
+    {
+        ++k;
+    }
+    return k;
+}
+} // namespace
+
 void CollisionGrid::ListEntry(const Entry& e, const Range& r)
 {
     if (r.large)
@@ -108,66 +145,49 @@ void CollisionGrid::ListEntry(const Entry& e, const Range& r)
         _large.push_back(e);
         return;
     }
-    for (int32_t x = r.x0; x <= r.x1; ++x)
-    {
-        for (int32_t z = r.z0; z <= r.z1; ++z)
-        {
-            const bool first = _maxX < _minX;
-            _minX = first ? x : std::min(_minX, x);
-            _maxX = first ? x : std::max(_maxX, x);
-            _minZ = first ? z : std::min(_minZ, z);
-            _maxZ = first ? z : std::max(_maxZ, z);
-            Chunk& c = FindOrAddChunk(x, z >> kChunkShift);
-            const int32_t cell = z & (kChunkCells - 1);
-            // Insert at the end of the cell's stretch; the cells after it move up by one.
-            c.entries.insert(c.entries.begin() + c.start[cell + 1], e);
-            for (int32_t i = cell + 1; i <= kChunkCells; ++i)
-            {
-                ++c.start[i];
-            }
-        }
-    }
+    const bool first = _maxX < _minX;
+    _minX = first ? r.x0 : std::min(_minX, r.x0);
+    _maxX = first ? r.x1 : std::max(_maxX, r.x1);
+    _minZ = first ? r.z0 : std::min(_minZ, r.z0);
+    _maxZ = first ? r.z1 : std::max(_maxZ, r.z1);
+    ForEachCell(r, true,
+                [&](Chunk& c, int32_t cell)
+                {
+                    // At the end of the cell's stretch; the cells after it move up by one.
+                    c.entries.insert(c.entries.begin() + c.start[cell + 1], e);
+                    for (int32_t i = cell + 1; i <= kChunkCells; ++i)
+                    {
+                        ++c.start[i];
+                    }
+                });
 }
 
 void CollisionGrid::Unlist(uint32_t id, const Range& r)
 {
     if (r.large)
     {
-        for (size_t i = 0; i < _large.size(); ++i)
+        const uint32_t k = CopyIn(_large, 0, static_cast<uint32_t>(_large.size()), id);
+        if (k < _large.size())
         {
-            if (_large[i].id == id)
-            {
-                _large[i] = _large.back();
-                _large.pop_back();
-                return;
-            }
+            _large[k] = _large.back();
+            _large.pop_back();
         }
         return;
     }
-    for (int32_t x = r.x0; x <= r.x1; ++x)
-    {
-        for (int32_t z = r.z0; z <= r.z1; ++z)
-        {
-            Chunk* c = FindChunk(x, z >> kChunkShift);
-            if (!c)
-            {
-                continue;
-            }
-            const int32_t cell = z & (kChunkCells - 1);
-            for (uint32_t k = c->start[cell]; k < c->start[cell + 1]; ++k)
-            {
-                if (c->entries[k].id == id)
+    ForEachCell(r, false,
+                [&](Chunk& c, int32_t cell)
                 {
-                    c->entries.erase(c->entries.begin() + k);
+                    const uint32_t k = CopyIn(c.entries, c.start[cell], c.start[cell + 1], id);
+                    if (k == c.start[cell + 1])
+                    {
+                        return;
+                    }
+                    c.entries.erase(c.entries.begin() + k);
                     for (int32_t i = cell + 1; i <= kChunkCells; ++i)
                     {
-                        --c->start[i];
+                        --c.start[i];
                     }
-                    break;
-                }
-            }
-        }
-    }
+                });
 }
 
 template <class E> void CollisionGrid::EditCopies(uint32_t id, E&& edit)
@@ -175,41 +195,28 @@ template <class E> void CollisionGrid::EditCopies(uint32_t id, E&& edit)
     const Range& r = _ranges[id];
     if (r.large)
     {
-        for (Entry& e : _large)
+        const uint32_t k = CopyIn(_large, 0, static_cast<uint32_t>(_large.size()), id);
+        if (k < _large.size())
         {
-            if (e.id == id)
-            {
-                edit(e);
-                return;
-            }
+            edit(_large[k]);
         }
         return;
     }
-    for (int32_t x = r.x0; x <= r.x1; ++x)
-    {
-        for (int32_t z = r.z0; z <= r.z1; ++z)
-        {
-            Chunk* c = FindChunk(x, z >> kChunkShift);
-            if (!c)
-            {
-                continue;
-            }
-            const int32_t cell = z & (kChunkCells - 1);
-            for (uint32_t k = c->start[cell]; k < c->start[cell + 1]; ++k)
-            {
-                if (c->entries[k].id == id)
+    ForEachCell(r, false,
+                [&](Chunk& c, int32_t cell)
                 {
-                    edit(c->entries[k]);
-                    break;
-                }
-            }
-        }
-    }
+                    const uint32_t k = CopyIn(c.entries, c.start[cell], c.start[cell + 1], id);
+                    if (k < c.start[cell + 1])
+                    {
+                        edit(c.entries[k]);
+                    }
+                });
 }
 
 void CollisionGrid::Insert(const Entry& entry)
 {
     const uint32_t id = entry.id;
+    PLATFORM_ASSERT(id >= _ranges.size() || !_ranges[id].listed, "grid insert of an id already listed");
     if (id >= _ranges.size())
     {
         _ranges.resize(id + 1);

@@ -1,6 +1,8 @@
 #include "platform/physics/collision_world.h"
 
+#include "platform/core/assert.h"
 #include "platform/core/object.h"
+#include "platform/physics/internal/collision_grid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,26 @@ namespace platform
 namespace
 {
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool Accepts(const CollisionGrid::Entry& e, uint32_t mask, uint8_t skipFlags)
+{
+    return e.OnLayers(mask) && (e.flags & skipFlags) == 0;
+}
+
+/// The shape of an entry, from the entry itself when it holds it all.
+const WorldShape& ShapeOf(const CollisionGrid::Entry& e, const std::vector<WorldShape>& shapes, WorldShape& scratch)
+{
+    if (e.kind == CollisionGrid::kOther)
+    {
+        return shapes[e.id];
+    }
+    scratch.center = e.center;
+    scratch.radius = e.extent.x;
+    scratch.axis = kUp;
+    scratch.halfLength = e.extent.y - e.extent.x;
+    scratch.kind = e.kind == CollisionGrid::kBall ? ShapeKind::Sphere : ShapeKind::Capsule;
+    return scratch;
+}
 
 /// Slab test of a ray against a box: true when origin + dir × t meets it for some t in [0, maxT].
 bool RayMeetsBox(const Aabb& b, const Vec3& origin, const Vec3& invDir, float maxT)
@@ -44,7 +66,7 @@ bool RayMeetsBox(const Aabb& b, const Vec3& origin, const Vec3& invDir, float ma
 }
 } // namespace
 
-CollisionWorld::CollisionWorld(float cellSize) : _grid(cellSize)
+CollisionWorld::CollisionWorld(float cellSize) : _grid(std::make_unique<CollisionGrid>(cellSize))
 {
     std::fill(std::begin(_layerMatrix), std::end(_layerMatrix), kAllLayers);
 }
@@ -104,6 +126,14 @@ bool CollisionWorld::LayersCollide(int a, int b) const
 uint32_t CollisionWorld::LayerCollisionMask(int layer) const
 {
     return static_cast<unsigned>(layer) < 32u ? _layerMatrix[layer] : 0u;
+}
+
+float CollisionWorld::CellSize() const { return _grid->CellSize(); }
+
+void CollisionWorld::SetCellSize(float size)
+{
+    PLATFORM_ASSERT(!_dispatching, "SetCellSize is not from a trigger callback");
+    _grid->SetCellSize(size);
 }
 
 // Registration
@@ -181,7 +211,7 @@ void CollisionWorld::Add(Collider& c)
     hot.flags = FlagsOf(id);
     c._proxy = static_cast<int32_t>(id);
     _colliderOf[id] = &c;
-    _grid.Insert(CollisionGrid::MakeEntry(id, _shapes[id], GridLayer(cold.layer), hot.flags));
+    _grid->Insert(CollisionGrid::MakeEntry(id, _shapes[id], GridLayer(cold.layer), hot.flags));
 }
 
 void CollisionWorld::Remove(Collider& c)
@@ -193,7 +223,7 @@ void CollisionWorld::Remove(Collider& c)
     // Contacts of this slot are not touched here (a contact walk may be under way); the serial moving on is what
     // ends them, silently, at the next step.
     const auto id = static_cast<uint32_t>(c._proxy);
-    _grid.Remove(id);
+    _grid->Remove(id);
     _hot[id] = Hot{};
     _cold[id] = Cold{};
     _colliderOf[id] = nullptr;
@@ -238,7 +268,7 @@ void CollisionWorld::RelinkBodies(const GameObject& root)
             const auto id = static_cast<uint32_t>(c->_proxy);
             _cold[id].body = FindBody(*_cold[id].object);
             _hot[id].flags = FlagsOf(id);
-            _grid.SetTags(id, GridLayer(_cold[id].layer), _hot[id].flags);
+            _grid->SetTags(id, GridLayer(_cold[id].layer), _hot[id].flags);
         }
     }
     for (const GameObject* child : root.Children())
@@ -255,7 +285,7 @@ void CollisionWorld::OnLayerChanged(GameObject& object)
         {
             const auto id = static_cast<uint32_t>(c->_proxy);
             _cold[id].layer = object.Layer();
-            _grid.SetTags(id, GridLayer(_cold[id].layer), _hot[id].flags);
+            _grid->SetTags(id, GridLayer(_cold[id].layer), _hot[id].flags);
         }
     }
 }
@@ -278,21 +308,8 @@ bool CollisionWorld::Refresh(uint32_t id)
     Hot& hot = _hot[id];
     hot.bounds = BoundsOf(_shapes[id]);
     hot.flags = FlagsOf(id);
-    _grid.Update(CollisionGrid::MakeEntry(id, _shapes[id], GridLayer(c.layer), hot.flags));
+    _grid->Update(CollisionGrid::MakeEntry(id, _shapes[id], GridLayer(c.layer), hot.flags));
     return true;
-}
-
-void CollisionWorld::Translate(uint32_t id, const Vec3& delta)
-{
-    // Only the position changed, and by a known amount: no need to pose the shape from the transform again now.
-    // Rounding may part the two by an ulp per move, so the next physics step poses it afresh.
-    Cold& c = _cold[id];
-    c.version = c.xform->Version();
-    c.translated = true;
-    _shapes[id].center += delta;
-    Hot& hot = _hot[id];
-    hot.bounds = {hot.bounds.min + delta, hot.bounds.max + delta};
-    _grid.Update(CollisionGrid::MakeEntry(id, _shapes[id], GridLayer(c.layer), hot.flags));
 }
 
 void CollisionWorld::SyncTransforms()
@@ -308,6 +325,72 @@ void CollisionWorld::SyncTransforms()
             Refresh(id);
         }
     }
+}
+
+// Movers
+
+const WorldShape& CollisionWorld::PosedShape(Collider& collider)
+{
+    const auto id = static_cast<uint32_t>(collider._proxy);
+    Refresh(id);
+    return _shapes[id];
+}
+
+void CollisionWorld::GatherSolids(const Aabb& region, uint32_t mask, const Collider& mover,
+                                  std::vector<WorldShape>& out)
+{
+    out.clear();
+    const GameObject* self = &mover.Object();
+    // Without children only the mover's own object can hold colliders it must pass through, and no parent chain
+    // needs walking.
+    const bool walk = !self->Children().empty();
+    _grid->Visit(region,
+                 [&](const CollisionGrid::Entry& e)
+                 {
+                     if (!Accepts(e, mask, kTrigger))
+                     {
+                         return;
+                     }
+                     const GameObject* o = _cold[e.id].object;
+                     if (o == self)
+                     {
+                         return;
+                     }
+                     for (o = walk ? o->Parent() : nullptr; o; o = o->Parent())
+                     {
+                         if (o == self)
+                         {
+                             return;
+                         }
+                     }
+                     out.push_back(_shapes[e.id]);
+                 });
+}
+
+void CollisionWorld::MoveBy(Collider& collider, const Vec3& delta)
+{
+    Transform& xform = collider.Xform();
+    xform.SetPosition(xform.Position() + delta);
+    if (collider._proxy < 0)
+    {
+        return;
+    }
+    const auto id = static_cast<uint32_t>(collider._proxy);
+    Cold& c = _cold[id];
+    if (c.version + 1 != xform.Version())
+    {
+        // Not posed from the transform as it stood just before this move: pose it afresh.
+        Refresh(id);
+        return;
+    }
+    // Only the position changed, and by a known amount: no need to pose the shape from the transform again now.
+    // Rounding may part the two by an ulp per move, so the next physics step poses it afresh.
+    c.version = xform.Version();
+    c.translated = true;
+    _shapes[id].center += delta;
+    Hot& hot = _hot[id];
+    hot.bounds = {hot.bounds.min + delta, hot.bounds.max + delta};
+    _grid->Update(CollisionGrid::MakeEntry(id, _shapes[id], GridLayer(c.layer), hot.flags));
 }
 
 // Queries
@@ -360,53 +443,53 @@ size_t CollisionWorld::SphereCandidates(const Vec3& center, float radius, uint32
     const Aabb region{center - Vec3(radius), center + Vec3(radius)};
     const uint8_t triggerMask = triggers == QueryTriggers::Collide ? 0 : kTrigger;
     size_t n = 0;
-    _grid.VisitRuns(region,
-                    [&](const CollisionGrid::Run& cell)
-                    {
-                        if (firstOnly && n > 0)
-                        {
-                            return;
-                        }
-                        const auto count = static_cast<size_t>(cell.end - cell.begin);
-                        if (_queryScratch.size() < n + count)
-                        {
-                            _queryScratch.resize(std::max(n + count, _queryScratch.size() * 2));
-                        }
-                        uint32_t* ids = _queryScratch.data();
-                        // Locals, so that the loop keeps them in registers whatever it stores.
-                        const float cx = center.x;
-                        const float cy = center.y;
-                        const float cz = center.z;
-                        const float reach = radius;
-                        const uint32_t layers = mask;
-                        const uint8_t skip = triggerMask;
-                        size_t k = n;
-                        // Decide without branching where the outcome is a coin toss: every candidate is written, and
-                        // only the ones that pass advance the count.
-                        for (const CollisionGrid::Entry* e = cell.begin; e != cell.end; ++e)
-                        {
-                            bool pass = e->OnLayers(layers) & ((e->flags & skip) == 0);
-                            if (e->kind != CollisionGrid::kOther)
-                            {
-                                const float r = e->extent.x;
-                                const float halfLength = e->extent.y - r;
-                                const float mx = cx - e->center.x;
-                                const float my = cy - e->center.y;
-                                const float mz = cz - e->center.z;
-                                const float dy = my - std::clamp(my, -halfLength, halfLength);
-                                const float rr = r + reach;
-                                pass &= mx * mx + dy * dy + mz * mz <= rr * rr;
-                            }
-                            else
-                            {
-                                pass = pass && e->Overlaps(center, Vec3(reach)) &&
-                                       ShapeOverlapsSphere(_shapes[e->id], center, reach);
-                            }
-                            ids[k] = e->id;
-                            k += pass ? 1 : 0;
-                        }
-                        n = k;
-                    });
+    _grid->VisitRuns(region,
+                     [&](const CollisionGrid::Run& cell)
+                     {
+                         if (firstOnly && n > 0)
+                         {
+                             return;
+                         }
+                         const auto count = static_cast<size_t>(cell.end - cell.begin);
+                         if (_queryScratch.size() < n + count)
+                         {
+                             _queryScratch.resize(std::max(n + count, _queryScratch.size() * 2));
+                         }
+                         uint32_t* ids = _queryScratch.data();
+                         // Locals, so that the loop keeps them in registers whatever it stores.
+                         const float cx = center.x;
+                         const float cy = center.y;
+                         const float cz = center.z;
+                         const float reach = radius;
+                         const uint32_t layers = mask;
+                         const uint8_t skip = triggerMask;
+                         size_t k = n;
+                         // Decide without branching where the outcome is a coin toss: every candidate is written, and
+                         // only the ones that pass advance the count.
+                         for (const CollisionGrid::Entry* e = cell.begin; e != cell.end; ++e)
+                         {
+                             bool pass = e->OnLayers(layers) & ((e->flags & skip) == 0);
+                             if (e->kind != CollisionGrid::kOther)
+                             {
+                                 const float r = e->extent.x;
+                                 const float halfLength = e->extent.y - r;
+                                 const float mx = cx - e->center.x;
+                                 const float my = cy - e->center.y;
+                                 const float mz = cz - e->center.z;
+                                 const float dy = my - std::clamp(my, -halfLength, halfLength);
+                                 const float rr = r + reach;
+                                 pass &= mx * mx + dy * dy + mz * mz <= rr * rr;
+                             }
+                             else
+                             {
+                                 pass = pass && e->Overlaps(center, Vec3(reach)) &&
+                                        ShapeOverlapsSphere(_shapes[e->id], center, reach);
+                             }
+                             ids[k] = e->id;
+                             k += pass ? 1 : 0;
+                         }
+                         n = k;
+                     });
     return n;
 }
 
@@ -429,24 +512,25 @@ bool CollisionWorld::Cast(const Vec3& origin, const Vec3& direction, float maxDi
     Vec3 bestNormal{0};
     // Balls and upright capsules are whole in the entry; the rest need their posed shape.
     WorldShape scratch;
-    _grid.VisitRay(origin, dir, maxDistance,
-                   [&](const CollisionGrid::Entry& e) -> float
-                   {
-                       if (!Accepts(e, mask, triggers) || !RayMeetsBox(e.Bounds(), origin, invDir, best))
-                       {
-                           return best;
-                       }
-                       float t = 0;
-                       Vec3 n;
-                       if (RayShape(ShapeOf(e, scratch), origin, dir, best, t, n) &&
-                           (t < best || (t == best && e.id < bestId)))
-                       {
-                           best = t;
-                           bestId = e.id;
-                           bestNormal = n;
-                       }
-                       return best;
-                   });
+    const uint8_t skip = triggers == QueryTriggers::Collide ? 0 : kTrigger;
+    _grid->VisitRay(origin, dir, maxDistance,
+                    [&](const CollisionGrid::Entry& e) -> float
+                    {
+                        if (!Accepts(e, mask, skip) || !RayMeetsBox(e.Bounds(), origin, invDir, best))
+                        {
+                            return best;
+                        }
+                        float t = 0;
+                        Vec3 n;
+                        if (RayShape(ShapeOf(e, _shapes, scratch), origin, dir, best, t, n) &&
+                            (t < best || (t == best && e.id < bestId)))
+                        {
+                            best = t;
+                            bestId = e.id;
+                            bestNormal = n;
+                        }
+                        return best;
+                    });
     if (bestId == std::numeric_limits<uint32_t>::max())
     {
         return false;

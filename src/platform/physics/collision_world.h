@@ -1,17 +1,16 @@
 #pragma once
 
-#include "platform/core/assert.h"
 #include "platform/core/world.h"
 #include "platform/physics/colliders.h"
-#include "platform/physics/internal/collision_grid.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace platform
 {
 
-class CharacterController;
+class CollisionGrid;
 
 /// Every layer.
 inline constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
@@ -53,13 +52,9 @@ public:
     static CollisionWorld& Of(World& world);
 
     /// Broadphase cell side in world units; about the size of a typical query (a sphere's diameter) works best.
-    float CellSize() const { return _grid.CellSize(); }
+    float CellSize() const;
     /// Changes the cell size (re-lists every collider). Not from a trigger callback.
-    void SetCellSize(float size)
-    {
-        PLATFORM_ASSERT(!_dispatching, "SetCellSize is not from a trigger callback");
-        _grid.SetCellSize(size);
-    }
+    void SetCellSize(float size);
 
     /// Whether colliders on layers a and b meet in contacts and block movers (default: every pair does).
     void SetLayerCollision(int a, int b, bool collide);
@@ -95,6 +90,17 @@ public:
     /// Reposes every collider whose transform or shape changed since it was last posed, now.
     void SyncTransforms();
 
+    /// The shape of `collider` (which must be InWorld()) posed as of now: reposed first when its transform or shape
+    /// changed since it was last posed. Valid until the collider is next reposed or leaves the world.
+    const WorldShape& PosedShape(Collider& collider);
+    /// Fills `out` (cleared, capacity kept) with the posed shapes of the solid colliders on `mask` layers whose
+    /// bounds meet `region`, leaving out those on `mover`'s object and below it: what a mover can bump into.
+    /// Allocates nothing once `out` has grown.
+    void GatherSolids(const Aabb& region, uint32_t mask, const Collider& mover, std::vector<WorldShape>& out);
+    /// Moves `collider`'s object by `delta` world units and its posed shape with it, so that queries see it there
+    /// at once (a mover's step); the object's other colliders follow at the next physics step.
+    void MoveBy(Collider& collider, const Vec3& delta);
+
     /// Colliders in the broadphase.
     size_t ColliderCount() const { return _hot.size() - _free.size(); }
     /// Trigger contacts that held at the end of the last physics step.
@@ -108,7 +114,6 @@ public:
 private:
     friend class Collider;
     friend class RigidBody;
-    friend class CharacterController;
 
     enum Flags : uint8_t
     {
@@ -132,7 +137,7 @@ private:
         uint32_t version = 0;
         // The object's layer as of its last SetLayer (the object tells us), so filters never reach the object.
         int layer = 0;
-        // Moved by Translate since last posed from the transform.
+        // Moved by MoveBy since last posed from the transform.
         bool translated = false;
         ShapeParams params;
     };
@@ -163,30 +168,10 @@ private:
     uint8_t FlagsOf(uint32_t id) const;
     /// Reposes one collider if its transform or shape changed; true when it did.
     bool Refresh(uint32_t id);
-    /// Moves a collider's posed shape by `delta` after its transform was moved by exactly that (a controller's move).
-    void Translate(uint32_t id, const Vec3& delta);
     /// The layer as the grid stores it: 0..31, or 32 (on no layer) for a value SetLayer should not have taken.
     static uint8_t GridLayer(int layer)
     {
         return static_cast<uint8_t>(static_cast<unsigned>(layer) < 32u ? layer : 32);
-    }
-    static bool Accepts(const CollisionGrid::Entry& e, uint32_t mask, QueryTriggers triggers)
-    {
-        return e.OnLayers(mask) && ((e.flags & kTrigger) == 0 || triggers == QueryTriggers::Collide);
-    }
-    /// The shape of an entry, from the entry itself when it holds it all.
-    const WorldShape& ShapeOf(const CollisionGrid::Entry& e, WorldShape& scratch) const
-    {
-        if (e.kind == CollisionGrid::kOther)
-        {
-            return _shapes[e.id];
-        }
-        scratch.center = e.center;
-        scratch.radius = e.extent.x;
-        scratch.axis = kUp;
-        scratch.halfLength = e.extent.y - e.extent.x;
-        scratch.kind = e.kind == CollisionGrid::kBall ? ShapeKind::Sphere : ShapeKind::Capsule;
-        return scratch;
     }
     bool Alive(uint32_t id, uint32_t serial) const { return id < _hot.size() && _hot[id].serial == serial; }
     /// True when the pair may touch at all: different objects and bodies, layers that meet.
@@ -200,7 +185,8 @@ private:
     /// Writes the slots of the colliders meeting the ball to the front of the query scratch; returns how many.
     size_t SphereCandidates(const Vec3& center, float radius, uint32_t mask, QueryTriggers triggers, bool firstOnly);
 
-    CollisionGrid _grid;
+    // Behind a pointer so that this header shows nothing of the broadphase.
+    std::unique_ptr<CollisionGrid> _grid;
     std::vector<Hot> _hot;
     std::vector<WorldShape> _shapes;
     std::vector<Cold> _cold;
@@ -216,7 +202,6 @@ private:
     // True while trigger callbacks run; read by the contract check in SetCellSize.
     bool _dispatching = false;
     std::vector<uint32_t> _queryScratch;
-    std::vector<uint32_t> _moveScratch;
     uint32_t _layerMatrix[32];
     uint32_t _defaultRaycastLayers = kAllLayers;
 };

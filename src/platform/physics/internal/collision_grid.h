@@ -181,6 +181,8 @@ private:
     }
     Chunk& FindOrAddChunk(int32_t x, int32_t zc);
     void Rehash(size_t capacity);
+    /// Calls f(chunk, cell) for every cell of the range, finding each chunk once (making it first with `add`).
+    template <class F> void ForEachCell(const Range& r, bool add, F&& f);
     void ListEntry(const Entry& e, const Range& r);
     void Unlist(uint32_t id, const Range& r);
     /// Applies `edit` to every listed copy of id's entry.

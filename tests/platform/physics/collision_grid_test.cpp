@@ -1,0 +1,120 @@
+#include "platform/physics/internal/collision_grid.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <random>
+#include <vector>
+
+using namespace platform;
+
+namespace
+{
+
+CollisionGrid::Entry Ball(uint32_t id, const Vec3& at, float radius)
+{
+    WorldShape s;
+    s.kind = ShapeKind::Sphere;
+    s.center = at;
+    s.radius = radius;
+    return CollisionGrid::MakeEntry(id, s, 0, 0);
+}
+
+TEST(CollisionGridTest, VisitsFindWhatABruteScanFindsWhileEntriesRoamAndLeave)
+{
+    // Small cells and a crowd that keeps moving far and near, leaving and coming back: chunks are made, emptied
+    // and handed on all the time, and the table's probe chains are closed up under the walkers' feet.
+    std::mt19937 rng(77);
+    auto u = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    CollisionGrid grid(1.5f);
+    constexpr uint32_t kCount = 300;
+    std::vector<CollisionGrid::Entry> live(kCount);
+    std::vector<bool> listed(kCount, false);
+    auto place = [&](uint32_t id)
+    {
+        const Vec3 at = u(0, 1) < 0.3f ? Vec3(u(-300, 300), u(-3, 3), u(-300, 300)) : Vec3(u(-30, 30), 0, u(-30, 30));
+        live[id] = Ball(id, at, u(0.1f, 4));
+    };
+    for (uint32_t id = 0; id < kCount; ++id)
+    {
+        place(id);
+        grid.Insert(live[id]);
+        listed[id] = true;
+    }
+    for (int round = 0; round < 300; ++round)
+    {
+        for (int k = 0; k < 40; ++k)
+        {
+            const auto id = static_cast<uint32_t>(u(0, kCount));
+            const float what = u(0, 1);
+            if (!listed[id])
+            {
+                place(id);
+                grid.Insert(live[id]);
+                listed[id] = true;
+            }
+            else if (what < 0.1f)
+            {
+                grid.Remove(id);
+                listed[id] = false;
+            }
+            else if (what < 0.3f)
+            {
+                place(id);
+                grid.Update(live[id]);
+            }
+            else
+            {
+                // A step of a cell or so, as a walker makes.
+                live[id].center += Vec3(u(-2, 2), 0, u(-2, 2));
+                grid.Update(live[id]);
+            }
+        }
+        const Vec3 c = u(0, 1) < 0.2f ? Vec3(u(-300, 300), 0, u(-300, 300)) : Vec3(u(-35, 35), 0, u(-35, 35));
+        const Vec3 half(u(0.1f, 12), u(0.1f, 5), u(0.1f, 12));
+        const Aabb region{c - half, c + half};
+        std::vector<uint32_t> found;
+        grid.Visit(region, [&](const CollisionGrid::Entry& e) { found.push_back(e.id); });
+        std::vector<uint32_t> expected;
+        for (uint32_t id = 0; id < kCount; ++id)
+        {
+            if (listed[id] && live[id].Bounds().Overlaps(region))
+            {
+                expected.push_back(id);
+            }
+        }
+        std::sort(found.begin(), found.end());
+        ASSERT_EQ(found, expected) << "round " << round;
+    }
+}
+
+TEST(CollisionGridDeathTest, BrokenContractsAbortWithTheirMessage)
+{
+#if !defined(PLATFORM_ASSERTS)
+    GTEST_SKIP() << "contract checks are built into the sanitizer build only";
+#else
+    struct Case
+    {
+        const char* why;
+        std::function<void()> breach;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an id inserted while it is listed",
+         []
+         {
+             CollisionGrid grid;
+             grid.Insert(Ball(3, Vec3(0), 1));
+             grid.Insert(Ball(3, Vec3(20, 0, 0), 1));
+         },
+         "grid insert of an id already listed"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        EXPECT_DEATH(c.breach(), c.message);
+    }
+#endif
+}
+
+} // namespace

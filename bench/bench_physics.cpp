@@ -16,6 +16,7 @@
 #pragma GCC diagnostic pop
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -322,6 +323,23 @@ BENCHMARK(BM_CreatureFrame_Floor)->Arg(8)->Arg(16)->Unit(benchmark::kMicrosecond
 
 // A character's move: 0.05 units (3 units/s at 60 frames/s) in a wandering direction through the rocks.
 
+/// Move i of a walk now at `at`: along the wander direction of its leg, turned back in on an axis where the walker
+/// has strayed past the edge of the rocks, so that a walk of any length stays among them.
+Vec3 WalkStep(const Scene& s, size_t i, const Vec3& at)
+{
+    constexpr float kEdge = kHalfArea - 10;
+    Vec3 d = s.directions[(i / 64) & 4095];
+    if (std::abs(at.x) > kEdge)
+    {
+        d.x = -std::copysign(std::abs(d.x), at.x);
+    }
+    if (std::abs(at.z) > kEdge)
+    {
+        d.z = -std::copysign(std::abs(d.z), at.z);
+    }
+    return d * 0.05f;
+}
+
 void BM_CharacterMove_Ours(benchmark::State& state)
 {
     Scene& s = TheScene();
@@ -334,7 +352,8 @@ void BM_CharacterMove_Ours(benchmark::State& state)
     const long before = alloc_counter::Count();
     for (auto _ : state)
     {
-        flags |= cc.Move(s.directions[(i++ / 64) & 4095] * 0.05f);
+        // The walker is at the root, where its local position is its position.
+        flags |= cc.Move(WalkStep(s, i++, o.Xform().LocalPosition()));
     }
     ReportAllocations(state, before);
     benchmark::DoNotOptimize(flags);
@@ -352,7 +371,7 @@ void BM_CharacterMove_Bullet(benchmark::State& state)
     size_t i = 0;
     for (auto _ : state)
     {
-        btVector3 rest = Bt(s.directions[(i++ / 64) & 4095] * 0.05f);
+        btVector3 rest = Bt(WalkStep(s, i++, Vec3(pos.x(), pos.y(), pos.z())));
         for (int slide = 0; slide < 3 && rest.length2() > 1e-12f; ++slide)
         {
             btTransform from;

@@ -78,8 +78,66 @@ CollisionGrid::Chunk& CollisionGrid::FindOrAddChunk(int32_t x, int32_t zc)
     c.x = x;
     c.zc = zc;
     c.used = true;
+    std::fill(std::begin(c.start), std::end(c.start), 0u);
+    if (_spare.empty())
+    {
+        MakeSpare();
+    }
+    c.entries = std::move(_spare.back());
+    _spare.pop_back();
     ++_chunkCount;
     return c;
+}
+
+void CollisionGrid::MakeSpare()
+{
+    ++_storages;
+    if (_spare.capacity() < _storages)
+    {
+        _spare.reserve(2 * _storages);
+    }
+    _spare.emplace_back();
+    _spare.back().reserve(kMoverRoom);
+}
+
+void CollisionGrid::ReserveForPlay()
+{
+    while (_spare.size() < kSpareChunks)
+    {
+        MakeSpare();
+    }
+    size_t size = _table.size();
+    while ((_chunkCount + kSpareChunks) * 2 > size)
+    {
+        size *= 2;
+    }
+    if (size != _table.size())
+    {
+        Rehash(size);
+    }
+}
+
+void CollisionGrid::Release(Chunk& c)
+{
+    c.entries.clear();
+    _spare.push_back(std::move(c.entries));
+    c.entries = {};
+    c.used = false;
+    --_chunkCount;
+    // Close the gap by shifting back the chunks probed past it, so that every probe chain stays unbroken without
+    // tombstones: the one at j may move into the hole when the hole lies on its way from its home slot.
+    size_t hole = static_cast<size_t>(&c - _table.data());
+    for (size_t j = (hole + 1) & _mask; _table[j].used; j = (j + 1) & _mask)
+    {
+        const size_t home = Hash(_table[j].x, _table[j].zc) & _mask;
+        if (((j - home) & _mask) >= ((j - hole) & _mask))
+        {
+            _table[hole] = std::move(_table[j]);
+            _table[j].used = false;
+            _table[j].entries = {};
+            hole = j;
+        }
+    }
 }
 
 void CollisionGrid::Rehash(size_t capacity)
@@ -120,6 +178,10 @@ template <class F> void CollisionGrid::ForEachCell(const Range& r, bool add, F&&
             {
                 f(*c, cell);
             }
+            if (c->entries.empty())
+            {
+                Release(*c);
+            }
         }
     }
 }
@@ -138,7 +200,7 @@ uint32_t CopyIn(const std::vector<CollisionGrid::Entry>& entries, uint32_t begin
 }
 } // namespace
 
-void CollisionGrid::ListEntry(const Entry& e, const Range& r)
+void CollisionGrid::ListEntry(const Entry& e, const Range& r, bool loading)
 {
     if (r.large)
     {
@@ -153,6 +215,11 @@ void CollisionGrid::ListEntry(const Entry& e, const Range& r)
     ForEachCell(r, true,
                 [&](Chunk& c, int32_t cell)
                 {
+                    const size_t size = c.entries.size();
+                    if (loading && c.entries.capacity() < size + kMoverRoom)
+                    {
+                        c.entries.reserve(std::max(2 * size, size + kMoverRoom));
+                    }
                     // At the end of the cell's stretch; the cells after it move up by one.
                     c.entries.insert(c.entries.begin() + c.start[cell + 1], e);
                     for (int32_t i = cell + 1; i <= kChunkCells; ++i)
@@ -228,24 +295,56 @@ void CollisionGrid::Insert(const Entry& entry)
     e = entry;
     e.spans = !r.large && (r.x0 != r.x1 || r.z0 != r.z1);
     _ranges[id] = r;
-    ListEntry(e, r);
+    ListEntry(e, r, true);
+    ReserveForPlay();
 }
 
 void CollisionGrid::Update(const Entry& entry)
 {
-    const uint32_t id = entry.id;
-    const Range r = RangeOf(entry);
+    _entries[entry.id] = entry;
+    Place(entry.id);
+}
+
+void CollisionGrid::Translate(uint32_t id, const Vec3& delta)
+{
+    _entries[id].center += delta;
+    Place(id);
+}
+
+bool CollisionGrid::InSameCells(const Entry& e, const Range& r) const
+{
+    // floor(v × 1/cell) in [lo, hi] without the float-to-integer round trip, which a walker's every step would
+    // otherwise wait on: the bounds that keep their first and last cell keep the whole range. A value that is
+    // broken, far away or beyond where floats hold every integer fails a test and takes the full path.
+    constexpr float kExact = 1 << 23;
+    if (!r.listed || r.large ||
+        !(std::abs(float(r.x0)) < kExact && std::abs(float(r.x1)) < kExact && std::abs(float(r.z0)) < kExact &&
+          std::abs(float(r.z1)) < kExact))
+    {
+        return false;
+    }
+    const float minX = (e.center.x - e.extent.x) * _invCell;
+    const float maxX = (e.center.x + e.extent.x) * _invCell;
+    const float minZ = (e.center.z - e.extent.z) * _invCell;
+    const float maxZ = (e.center.z + e.extent.z) * _invCell;
+    auto in = [](float c, int32_t cell) { return float(cell) <= c && c < float(cell + 1); };
+    return in(minX, r.x0) && in(maxX, r.x1) && in(minZ, r.z0) && in(maxZ, r.z1);
+}
+
+void CollisionGrid::Place(uint32_t id)
+{
     Entry& e = _entries[id];
-    e = entry;
+    const Range& listed = _ranges[id];
+    const Range r = InSameCells(e, listed) ? listed : RangeOf(e);
     e.spans = !r.large && (r.x0 != r.x1 || r.z0 != r.z1);
-    if (r == _ranges[id])
+    if (r == listed)
     {
         EditCopies(id, [&](Entry& copy) { copy = e; });
         return;
     }
-    Unlist(id, _ranges[id]);
+    Unlist(id, listed);
     _ranges[id] = r;
-    ListEntry(e, r);
+    ListEntry(e, r, false);
 }
 
 void CollisionGrid::SetTags(uint32_t id, uint8_t layer, uint8_t flags)
@@ -284,6 +383,7 @@ void CollisionGrid::SetCellSize(float size)
     _invCell = 1.0f / size;
     _table.clear();
     _chunkCount = 0;
+    _storages = _spare.size();
     _large.clear();
     _minX = _minZ = 0;
     _maxX = _maxZ = -1;
@@ -295,9 +395,10 @@ void CollisionGrid::SetCellSize(float size)
             const Range r = RangeOf(_entries[id]);
             _ranges[id] = r;
             _entries[id].spans = !r.large && (r.x0 != r.x1 || r.z0 != r.z1);
-            ListEntry(_entries[id], r);
+            ListEntry(_entries[id], r, true);
         }
     }
+    ReserveForPlay();
 }
 
 void CollisionGrid::BeginVisit()

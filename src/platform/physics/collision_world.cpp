@@ -341,13 +341,14 @@ void CollisionWorld::GatherSolids(const Aabb& region, uint32_t mask, const Colli
 {
     out.clear();
     const GameObject* self = &mover.Object();
+    const uint32_t selfId = mover._proxy >= 0 ? static_cast<uint32_t>(mover._proxy) : UINT32_MAX;
     // Without children only the mover's own object can hold colliders it must pass through, and no parent chain
     // needs walking.
     const bool walk = !self->Children().empty();
     _grid->Visit(region,
                  [&](const CollisionGrid::Entry& e)
                  {
-                     if (!Accepts(e, mask, kTrigger))
+                     if (e.id == selfId || !Accepts(e, mask, kTrigger))
                      {
                          return;
                      }
@@ -370,7 +371,15 @@ void CollisionWorld::GatherSolids(const Aabb& region, uint32_t mask, const Colli
 void CollisionWorld::MoveBy(Collider& collider, const Vec3& delta)
 {
     Transform& xform = collider.Xform();
-    xform.SetPosition(xform.Position() + delta);
+    // At the root the world position is the local one: set it without deriving the world pose first.
+    if (xform.Parent())
+    {
+        xform.SetPosition(xform.Position() + delta);
+    }
+    else
+    {
+        xform.SetLocalPosition(xform.LocalPosition() + delta);
+    }
     if (collider._proxy < 0)
     {
         return;
@@ -390,7 +399,7 @@ void CollisionWorld::MoveBy(Collider& collider, const Vec3& delta)
     _shapes[id].center += delta;
     Hot& hot = _hot[id];
     hot.bounds = {hot.bounds.min + delta, hot.bounds.max + delta};
-    _grid->Update(CollisionGrid::MakeEntry(id, _shapes[id], GridLayer(c.layer), hot.flags));
+    _grid->Translate(id, delta);
 }
 
 // Queries

@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collision_world.h"
+#include "support/alloc_counter.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -272,6 +273,48 @@ TEST_F(CharacterControllerTest, RandomWalksNeverEndInsideAnything)
         const Vec3 p = c.Xform().Position();
         ASSERT_TRUE(std::abs(p.x) < 15.5f && std::abs(p.z) < 15.5f) << "left the yard at move " << i;
     }
+}
+
+TEST_F(CharacterControllerTest, WalkingOnOverNewGroundAllocatesNothing)
+{
+    // Posts stand about the start on a ground far wider than the walk. The walker first roams among them, which
+    // warms its own scratch, then heads out over ground no collider has ever been listed on: moves must take
+    // what they need from what the world set aside while loading.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-1, 1);
+    Wall(Vec3(0, -1.5f, 0), Vec3(4000, 1, 4000));
+    for (int i = 0; i < 60; ++i)
+    {
+        GameObject& o = W().CreateObject("Post");
+        o.Xform().SetPosition(Vec3(u(rng) * 30, 0, u(rng) * 30));
+        if (glm::length(o.Xform().Position()) > 2)
+        {
+            o.AddComponent<CapsuleCollider>().radius = 0.3f + 0.3f * std::abs(u(rng));
+        }
+    }
+    CharacterController& c = Walker(Vec3(0, -0.5f + 0.02f, 0));
+    Physics();
+    auto walk = [&](int moves, const Vec3& heading)
+    {
+        Vec3 dir = heading;
+        for (int i = 0; i < moves; ++i)
+        {
+            if (i % 20 == 0)
+            {
+                dir = glm::normalize(heading + Vec3(u(rng), 0, u(rng)));
+            }
+            c.Move(dir * 0.4f + Vec3(0, -0.05f, 0));
+        }
+    };
+    walk(600, Vec3(0));
+    c.Xform().SetPosition(Vec3(40, c.Xform().Position().y, 0));
+    Physics();
+    alloc_counter::Scope moves;
+    walk(1500, Vec3(1.5f, 0, 0));
+    EXPECT_EQ(moves.Count(), 0);
+    // It did cover new ground, on its feet.
+    EXPECT_GT(c.Xform().Position().x, 400);
+    EXPECT_TRUE(c.IsGrounded());
 }
 
 } // namespace

@@ -35,46 +35,11 @@ TEST(CollisionGridTest, VisitsFindWhatABruteScanFindsWhileEntriesRoamAndLeave)
         const Vec3 at = u(0, 1) < 0.3f ? Vec3(u(-300, 300), u(-3, 3), u(-300, 300)) : Vec3(u(-30, 30), 0, u(-30, 30));
         live[id] = Ball(id, at, u(0.1f, 4));
     };
-    for (uint32_t id = 0; id < kCount; ++id)
+    auto check = [&](const Aabb& region)
     {
-        place(id);
-        grid.Insert(live[id]);
-        listed[id] = true;
-    }
-    for (int round = 0; round < 300; ++round)
-    {
-        for (int k = 0; k < 40; ++k)
-        {
-            const auto id = static_cast<uint32_t>(u(0, kCount));
-            const float what = u(0, 1);
-            if (!listed[id])
-            {
-                place(id);
-                grid.Insert(live[id]);
-                listed[id] = true;
-            }
-            else if (what < 0.1f)
-            {
-                grid.Remove(id);
-                listed[id] = false;
-            }
-            else if (what < 0.3f)
-            {
-                place(id);
-                grid.Update(live[id]);
-            }
-            else
-            {
-                // A step of a cell or so, as a walker makes.
-                live[id].center += Vec3(u(-2, 2), 0, u(-2, 2));
-                grid.Update(live[id]);
-            }
-        }
-        const Vec3 c = u(0, 1) < 0.2f ? Vec3(u(-300, 300), 0, u(-300, 300)) : Vec3(u(-35, 35), 0, u(-35, 35));
-        const Vec3 half(u(0.1f, 12), u(0.1f, 5), u(0.1f, 12));
-        const Aabb region{c - half, c + half};
         std::vector<uint32_t> found;
         grid.Visit(region, [&](const CollisionGrid::Entry& e) { found.push_back(e.id); });
+        std::sort(found.begin(), found.end());
         std::vector<uint32_t> expected;
         for (uint32_t id = 0; id < kCount; ++id)
         {
@@ -83,8 +48,52 @@ TEST(CollisionGridTest, VisitsFindWhatABruteScanFindsWhileEntriesRoamAndLeave)
                 expected.push_back(id);
             }
         }
-        std::sort(found.begin(), found.end());
-        ASSERT_EQ(found, expected) << "round " << round;
+        return found == expected;
+    };
+    for (uint32_t id = 0; id < kCount; ++id)
+    {
+        place(id);
+        grid.Insert(live[id]);
+        listed[id] = true;
+    }
+    for (int step = 0; step < 20000; ++step)
+    {
+        const auto id = static_cast<uint32_t>(u(0, kCount));
+        const float what = u(0, 1);
+        if (!listed[id])
+        {
+            place(id);
+            grid.Insert(live[id]);
+            listed[id] = true;
+        }
+        else if (what < 0.05f)
+        {
+            grid.Remove(id);
+            listed[id] = false;
+        }
+        else if (what < 0.2f)
+        {
+            place(id);
+            grid.Update(live[id]);
+        }
+        else
+        {
+            // A walker's step, short or long against the cells.
+            const float reach = what < 0.6f ? 0.3f : 2.0f;
+            live[id].center += Vec3(u(-reach, reach), 0, u(-reach, reach));
+            grid.Update(live[id]);
+        }
+        // A small box at a corner of what changed, where it meets the cells it has just reached or left; now and
+        // then a wide region anywhere.
+        const Aabb b = live[id].Bounds();
+        const Vec3 corner(u(0, 1) < 0.5f ? b.min.x : b.max.x, b.min.y, u(0, 1) < 0.5f ? b.min.z : b.max.z);
+        ASSERT_TRUE(check({corner - Vec3(0.05f), corner + Vec3(0.05f)})) << "step " << step;
+        if (step % 20 == 0)
+        {
+            const Vec3 c = u(0, 1) < 0.2f ? Vec3(u(-300, 300), 0, u(-300, 300)) : Vec3(u(-35, 35), 0, u(-35, 35));
+            const Vec3 half(u(0.1f, 12), u(0.1f, 5), u(0.1f, 12));
+            ASSERT_TRUE(check({c - half, c + half})) << "step " << step;
+        }
     }
 }
 

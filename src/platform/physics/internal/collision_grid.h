@@ -71,6 +71,8 @@ public:
     void Insert(const Entry& e);
     /// Replaces a listed entry (a move or a new shape); cheap when it stays in the same cells.
     void Update(const Entry& e);
+    /// Moves a listed entry by `delta`, its shape unchanged; cheap when it stays in the same cells.
+    void Translate(uint32_t id, const Vec3& delta);
     /// Changes the filter words of a listed id.
     void SetTags(uint32_t id, uint8_t layer, uint8_t flags);
     /// Unlists an id.
@@ -136,9 +138,16 @@ private:
     };
 
     static constexpr int64_t kMaxCellsPerEntry = 64;
+    // Registering is loading; moving is play. So that play allocates nothing, every chunk keeps room for this many
+    // movers beyond the entries registered in it, and the grid keeps storage for this many chunks to spare, which
+    // movers take over new ground and give back when they leave a chunk empty.
+    static constexpr size_t kMoverRoom = 8;
+    static constexpr size_t kSpareChunks = 16;
     static constexpr int32_t kCoordLimit = 1 << 28;
 
     Range RangeOf(const Entry& e) const;
+    /// True when RangeOf(e) is sure to be `r`, found faster than RangeOf finds it.
+    bool InSameCells(const Entry& e, const Range& r) const;
     int32_t CellCoord(float v) const
     {
         const float c = v * _invCell;
@@ -180,15 +189,28 @@ private:
         }
     }
     Chunk& FindOrAddChunk(int32_t x, int32_t zc);
+    /// Takes an emptied chunk out of the table and keeps its storage for the next chunk made.
+    void Release(Chunk& c);
+    /// Adds one chunk's storage to the spare pool.
+    void MakeSpare();
+    /// Tops the spare pool up and grows the table so that kSpareChunks more chunks fit without a rehash.
+    void ReserveForPlay();
     void Rehash(size_t capacity);
-    /// Calls f(chunk, cell) for every cell of the range, finding each chunk once (making it first with `add`).
+    /// Calls f(chunk, cell) for every cell of the range, finding each chunk once (making it first with `add`);
+    /// a chunk that f leaves empty is released.
     template <class F> void ForEachCell(const Range& r, bool add, F&& f);
-    void ListEntry(const Entry& e, const Range& r);
+    /// Lists the stored entry of a listed id where it now is: edits its copies in place when its cells are the same.
+    void Place(uint32_t id);
+    /// Lists `e` in every cell of `r`; while `loading` (registering) it also makes each chunk's room for movers.
+    void ListEntry(const Entry& e, const Range& r, bool loading);
     void Unlist(uint32_t id, const Range& r);
     /// Applies `edit` to every listed copy of id's entry.
     template <class E> void EditCopies(uint32_t id, E&& edit);
     /// The cells of a region, clamped to the cells in use; false when it meets none.
     bool CellsOf(const Aabb& region, int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1) const;
+    /// Calls f(run) for the large list and, when `cells`, every row of cells of the rectangle (which must then lie
+    /// within the cells in use).
+    template <class F> void RunsOf(bool cells, int32_t x0, int32_t z0, int32_t x1, int32_t z1, F&& f);
     /// Calls f(run) for every row of cells of the rectangle, which must lie within the cells in use.
     template <class F> void RowsOf(int32_t x0, int32_t z0, int32_t x1, int32_t z1, F&& f);
     bool Mark(uint32_t id)
@@ -207,6 +229,10 @@ private:
     std::vector<Chunk> _table;
     size_t _mask = 0;
     size_t _chunkCount = 0;
+    // Entry storage for chunks to come, each with room for kMoverRoom entries or more, and how many storages exist
+    // (in chunks and spare), which the pool's own capacity keeps up with so that giving one back never allocates.
+    std::vector<std::vector<Entry>> _spare;
+    size_t _storages = 0;
     std::vector<Range> _ranges;
     std::vector<Entry> _entries;
     std::vector<uint32_t> _stamp;
@@ -261,12 +287,18 @@ template <class F> void CollisionGrid::RowsOf(int32_t x0, int32_t z0, int32_t x1
 
 template <class F> void CollisionGrid::VisitRuns(const Aabb& region, F&& f)
 {
+    int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+    const bool cells = CellsOf(region, x0, z0, x1, z1);
+    RunsOf(cells, x0, z0, x1, z1, f);
+}
+
+template <class F> void CollisionGrid::RunsOf(bool cells, int32_t x0, int32_t z0, int32_t x1, int32_t z1, F&& f)
+{
     if (!_large.empty())
     {
         f(Run{_large.data(), _large.data() + _large.size(), 0, 0, nullptr, 0});
     }
-    int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
-    if (CellsOf(region, x0, z0, x1, z1))
+    if (cells)
     {
         RowsOf(x0, z0, x1, z1, f);
     }
@@ -289,19 +321,19 @@ template <class F> void CollisionGrid::Visit(const Aabb& region, F&& f)
 {
     const Vec3 qc = (region.min + region.max) * 0.5f;
     const Vec3 qe = (region.max - region.min) * 0.5f;
-    int32_t rx0 = 0, rz0 = 0, rx1 = -1, rz1 = -1;
-    CellsOf(region, rx0, rz0, rx1, rz1);
-    VisitRuns(region,
-              [&](const Run& run)
-              {
-                  for (const Entry* e = run.begin; e != run.end; ++e)
-                  {
-                      if (e->Overlaps(qc, qe) && (!e->spans || Reports(run, *e, rx0, rz0)))
-                      {
-                          f(*e);
-                      }
-                  }
-              });
+    int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;
+    const bool cells = CellsOf(region, x0, z0, x1, z1);
+    RunsOf(cells, x0, z0, x1, z1,
+           [&](const Run& run)
+           {
+               for (const Entry* e = run.begin; e != run.end; ++e)
+               {
+                   if (e->Overlaps(qc, qe) && (!e->spans || Reports(run, *e, x0, z0)))
+                   {
+                       f(*e);
+                   }
+               }
+           });
 }
 
 template <class F> void CollisionGrid::VisitRay(const Vec3& origin, const Vec3& dir, float maxT, F&& f)

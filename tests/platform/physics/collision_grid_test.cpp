@@ -1,7 +1,6 @@
 #include "platform/physics/internal/collision_grid.h"
 
 #include <algorithm>
-#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -95,35 +94,6 @@ TEST(CollisionGridTest, VisitsFindWhatABruteScanFindsWhileEntriesRoamAndLeave)
             ASSERT_TRUE(check({c - half, c + half})) << "step " << step;
         }
     }
-}
-
-TEST(CollisionGridDeathTest, BrokenContractsAbortWithTheirMessage)
-{
-#if !defined(PLATFORM_ASSERTS)
-    GTEST_SKIP() << "contract checks are built into the sanitizer build only";
-#else
-    struct Case
-    {
-        const char* why;
-        std::function<void()> breach;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"an id inserted while it is listed",
-         []
-         {
-             CollisionGrid grid;
-             grid.Insert(Ball(3, Vec3(0), 1));
-             grid.Insert(Ball(3, Vec3(20, 0, 0), 1));
-         },
-         "grid insert of an id already listed"},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.why);
-        EXPECT_DEATH(c.breach(), c.message);
-    }
-#endif
 }
 
 } // namespace

@@ -3,18 +3,23 @@
 #include "platform/store/sqlite_store.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fmt/format.h>
 #include <fmt/ranges.h>
-#include <fstream>
+#include <iterator>
 #include <limits>
 #include <pwd.h>
+#include <span>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace platform
@@ -53,21 +58,88 @@ const char* KindName(StoreKind kind)
 // A default-constructed string_view has no data pointer, and SQLite binds a null pointer as NULL, not as "".
 const char* TextOf(std::string_view s) { return s.data() ? s.data() : ""; }
 
+// The OS error behind an I/O failure says what SQLite's "disk I/O error" does not (a full disk, a permission).
+std::string OsDetail(sqlite3* db, int rc)
+{
+    const int primary = rc & 0xff;
+    const int os = db ? sqlite3_system_errno(db) : 0;
+    const bool io = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL;
+    return os != 0 && io ? fmt::format(" ({})", std::strerror(os)) : std::string();
+}
+
+std::string Describe(sqlite3* db, int rc) { return sqlite3_errstr(rc) + OsDetail(db, rc); }
+
+// The prepared statements of an open store, made once so that a save costs one step.
+struct Statements
+{
+    Statement upsert;
+    Statement erase;
+    Statement begin;
+    Statement commit;
+    Statement rollback;
+};
+
 class SqliteStore final : public KeyValueStore
 {
 public:
-    SqliteStore(Db db, Statement upsert, Statement erase, Cache cache)
-        : _db(std::move(db)), _upsert(std::move(upsert)), _erase(std::move(erase))
+    SqliteStore(Db db, Statements statements, Cache cache)
+        : _db(std::move(db)), _s(std::move(statements)), _name(sqlite3_db_filename(_db.get(), "main"))
     {
         _cache = std::move(cache);
     }
 
 protected:
-    void Write(std::string_view key, const StoreValue& value) override
+    std::string Persist(bool eraseAll, std::span<const StoreWrite> writes) override
     {
-        sqlite3_stmt* s = _upsert.get();
+        const size_t statements = writes.size() + (eraseAll ? 1 : 0);
+        if (statements == 0)
+        {
+            return {};
+        }
+        // A single statement is a transaction of its own: the common save costs one step and one commit.
+        const bool group = statements > 1;
+        int rc = group ? Step(_s.begin.get()) : SQLITE_DONE;
+        if (rc == SQLITE_DONE && eraseAll)
+        {
+            rc = Step(_s.erase.get());
+        }
+        for (size_t i = 0; i < writes.size() && rc == SQLITE_DONE; ++i)
+        {
+            rc = Upsert(writes[i]);
+        }
+        if (rc == SQLITE_DONE && group)
+        {
+            rc = Step(_s.commit.get());
+        }
+        if (rc == SQLITE_DONE)
+        {
+            return {};
+        }
+        std::string cause = Describe(_db.get(), rc);
+        // A failed statement or COMMIT can leave the group open; none of it may reach the file later.
+        if (!sqlite3_get_autocommit(_db.get()))
+        {
+            Step(_s.rollback.get());
+        }
+        return cause;
+    }
+
+    std::string_view Name() const override { return _name; }
+
+private:
+    static int Step(sqlite3_stmt* s)
+    {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        return rc;
+    }
+
+    int Upsert(const StoreWrite& w)
+    {
+        sqlite3_stmt* s = _s.upsert.get();
+        const StoreValue& value = *w.value;
         // SQLITE_STATIC is safe: both texts outlive the step below, and nothing reads the bindings after it.
-        sqlite3_bind_text64(s, 1, TextOf(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+        sqlite3_bind_text64(s, 1, TextOf(w.key), w.key.size(), SQLITE_STATIC, SQLITE_UTF8);
         sqlite3_bind_text(s, 2, KindName(value.kind), -1, SQLITE_STATIC);
         switch (value.kind)
         {
@@ -82,33 +154,13 @@ protected:
             sqlite3_bind_text64(s, 3, TextOf(value.s), value.s.size(), SQLITE_STATIC, SQLITE_UTF8);
             break;
         }
-        if (const int rc = Step(s); rc != SQLITE_DONE)
-        {
-            ReportWriteError(fmt::format("{}: cannot save \"{}\": {}", File(), key, sqlite3_errstr(rc)));
-        }
+        return Step(s);
     }
-
-    void Erase() override
-    {
-        if (const int rc = Step(_erase.get()); rc != SQLITE_DONE)
-        {
-            ReportWriteError(fmt::format("{}: cannot erase the saved progress: {}", File(), sqlite3_errstr(rc)));
-        }
-    }
-
-private:
-    static int Step(sqlite3_stmt* s)
-    {
-        const int rc = sqlite3_step(s);
-        sqlite3_reset(s);
-        return rc;
-    }
-    const char* File() const { return sqlite3_db_filename(_db.get(), "main"); }
 
     // Declared first so that it closes last, after its statements are finalized.
     Db _db;
-    Statement _upsert;
-    Statement _erase;
+    Statements _s;
+    std::string _name;
 };
 
 struct Attempt
@@ -123,13 +175,21 @@ struct Attempt
     std::vector<std::string> skippedKeys;
 };
 
+// Only what the file holds can make it no store: bytes that are no database, damage, or another program's
+// tables. Everything else (a full disk, an I/O error, a permission, a lock, memory) says nothing about the file,
+// which must then be left exactly as it is.
 Attempt Fail(sqlite3* db, int rc, std::string what = {})
 {
     Attempt a;
-    a.error = what.empty() ? std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) : std::move(what);
     const int primary = rc & 0xff;
-    a.fileAtFault =
-        primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_NOMEM && primary != SQLITE_READONLY;
+    a.fileAtFault = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    if (rc == SQLITE_READONLY_DIRECTORY)
+    {
+        // SQLite's own words ("attempt to write a readonly database") blame the file.
+        what = "its folder cannot be written, so no journal can be made beside it";
+    }
+    a.error =
+        !what.empty() ? std::move(what) : std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)) + OsDetail(db, rc);
     return a;
 }
 
@@ -251,6 +311,10 @@ Attempt TryOpen(const std::string& file)
     {
         return Fail(raw, rc);
     }
+    sqlite3_extended_result_codes(raw, 1);
+    // Until the file is known to be ours, closing must not fold the journal beside it into it: a file moved aside
+    // or left alone is then exactly the one found.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // A file we may not write to opens read-only without a word; every save would then fail.
     if (sqlite3_db_readonly(raw, "main") == 1)
     {
@@ -289,16 +353,27 @@ Attempt TryOpen(const std::string& file)
         return Fail(raw, rc);
     }
 
-    int rcUpsert = SQLITE_OK, rcErase = SQLITE_OK;
-    Statement upsert = Prepare(raw,
-                               "INSERT INTO progress(key, kind, value) VALUES(?1, ?2, ?3) "
-                               "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                               rcUpsert);
-    Statement erase = Prepare(raw, "DELETE FROM progress", rcErase);
-    Statement all = Prepare(raw, "SELECT key, kind, value FROM progress", rc);
-    if (rcUpsert != SQLITE_OK || rcErase != SQLITE_OK || rc != SQLITE_OK)
+    Statements st;
+    const std::pair<Statement*, const char*> sql[] = {
+        {&st.upsert, "INSERT INTO progress(key, kind, value) VALUES(?1, ?2, ?3) "
+                     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {&st.erase, "DELETE FROM progress"},
+        {&st.begin, "BEGIN IMMEDIATE"},
+        {&st.commit, "COMMIT"},
+        {&st.rollback, "ROLLBACK"},
+    };
+    for (const auto& [statement, text] : sql)
     {
-        return Fail(raw, rc != SQLITE_OK ? rc : rcUpsert != SQLITE_OK ? rcUpsert : rcErase);
+        *statement = Prepare(raw, text, rc);
+        if (rc != SQLITE_OK)
+        {
+            return Fail(raw, rc);
+        }
+    }
+    Statement all = Prepare(raw, "SELECT key, kind, value FROM progress", rc);
+    if (rc != SQLITE_OK)
+    {
+        return Fail(raw, rc);
     }
     Attempt a;
     Cache cache;
@@ -321,23 +396,79 @@ Attempt TryOpen(const std::string& file)
         return Fail(raw, rc);
     }
     all.reset();
-    a.store = std::make_unique<SqliteStore>(std::move(db), std::move(upsert), std::move(erase), std::move(cache));
+    // Ours from here on: the last close folds the journal in and removes it, as usual.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    a.store = std::make_unique<SqliteStore>(std::move(db), std::move(st), std::move(cache));
     return a;
 }
 
-// Why the file is plainly no database, or empty if it may be one: an empty file is a valid empty database, and
-// anything else starts with SQLite's magic text.
-std::string HeaderProblem(const std::string& file)
+// SQLite's URI form of a path: every byte that could read as URI syntax is escaped.
+std::string FileUri(const std::string& file)
+{
+    std::string uri = "file:";
+    for (const char c : file)
+    {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '/' || c == '.' || c == '-' || c == '_')
+        {
+            uri += c;
+        }
+        else
+        {
+            uri += fmt::format("%{:02X}", u);
+        }
+    }
+    return uri;
+}
+
+// Whether the file by itself, without the journal beside it, is a store. Opened immutable, SQLite reads the file
+// alone, takes no lock and writes nothing, neither to it nor beside it.
+bool StoreWithoutJournal(const std::string& file)
+{
+    sqlite3* raw = nullptr;
+    const std::string uri = FileUri(file) + "?immutable=1";
+    const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    Db db(raw);
+    std::string check, problem;
+    bool empty = false;
+    return rc == SQLITE_OK && Run(raw, "PRAGMA quick_check", &check) == SQLITE_OK && check == "ok" &&
+           CheckSchema(raw, problem, empty) == SQLITE_OK && problem.empty();
+}
+
+// Reads the head of an existing file. `unreadable` is why it cannot be read at all (a permission, an I/O error:
+// nothing to do with what it holds); else the result is why it is plainly no database, or empty if it may be one:
+// an empty file is a valid empty database, and anything else starts with SQLite's magic text.
+std::string HeaderProblem(const std::string& file, std::string& unreadable)
 {
     static constexpr char kMagic[16] = "SQLite format 3";
     char head[sizeof kMagic] = {};
-    std::ifstream in(file, std::ios::binary);
-    if (!in.is_open())
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
     {
-        return "it cannot be read";
+        unreadable = std::strerror(errno);
+        return {};
     }
-    in.read(head, sizeof head);
-    const auto got = static_cast<size_t>(in.gcount());
+    size_t got = 0;
+    while (got < sizeof head)
+    {
+        const ssize_t n = ::read(fd, head + got, sizeof head - got);
+        if (n < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (n < 0)
+        {
+            unreadable = std::strerror(errno);
+            ::close(fd);
+            return {};
+        }
+        if (n == 0)
+        {
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
     return got == 0 || (got == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0) ? ""
                                                                                            : "it is not a database";
 }
@@ -348,10 +479,13 @@ bool Exists(const std::string& p)
     return fs::exists(fs::symlink_status(p, ec));
 }
 
-// Moves the file and its journals to the first free "<path>.corrupt-<n>"; empty on success, else why not.
+// The files SQLite keeps beside a database. A journal left behind would be replayed into a fresh file.
+constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
+
+// Moves the file and the journals beside it to the first free "<path>.corrupt-<n>"; empty on success, else why
+// not.
 std::string MoveAside(const std::string& path, std::string& movedTo)
 {
-    static const char* const kSidecars[] = {"-wal", "-shm", "-journal"};
     for (int n = 1; n < 100000; ++n)
     {
         const std::string target = fmt::format("{}.corrupt-{}", path, n);
@@ -408,35 +542,75 @@ StoreOpenResult OpenSqliteStore(const std::string& path)
         result.message = fmt::format("{}: cannot make its folder: {}", path, ec.message());
         return result;
     }
+    const std::string name = file.string();
     const fs::file_status status = fs::status(file, ec);
     if (fs::exists(status) && !fs::is_regular_file(status))
     {
         result.message = fmt::format("{}: is not a regular file", path);
         return result;
     }
+    // What lies beside the file before SQLite sees it: a folder or device in a journal's place would fail every
+    // open, and SQLite must not be asked to make sense of it.
+    bool found[std::size(kSidecars)] = {};
+    for (size_t i = 0; i < std::size(kSidecars); ++i)
+    {
+        const std::string side = name + kSidecars[i];
+        found[i] = Exists(side);
+        if (found[i] && !fs::is_regular_file(fs::status(side, ec)))
+        {
+            result.message = fmt::format(
+                "{}: cannot open the store: {} is not a regular file; the store is left as it is", path, side);
+            return result;
+        }
+    }
 
     // Bytes that are no database at all are moved aside before SQLite opens them: closing such a file would
     // delete a journal beside it, and with it what is left to inspect.
     Attempt opened;
-    if (fs::exists(status) && !(opened.error = HeaderProblem(file.string())).empty())
+    std::string unreadable;
+    if (fs::exists(status) && !(opened.error = HeaderProblem(name, unreadable)).empty())
     {
         opened.fileAtFault = true;
     }
+    else if (!unreadable.empty())
+    {
+        opened.error = "it cannot be read (" + unreadable + ")";
+    }
     else
     {
-        opened = TryOpen(file.string());
+        opened = TryOpen(name);
+    }
+    if (!opened.store)
+    {
+        // The journals the attempt made are its own, not part of what was found.
+        for (size_t i = 0; i < std::size(kSidecars); ++i)
+        {
+            if (!found[i])
+            {
+                fs::remove(name + kSidecars[i], ec);
+            }
+        }
+        // A sound file beside another database's journal (or a damaged one) reads as damaged through it; the file
+        // is kept, and the journal with it, for whoever can tell them apart.
+        if (opened.fileAtFault && found[0] && fs::exists(status) && StoreWithoutJournal(name))
+        {
+            opened.fileAtFault = false;
+            opened.error = fmt::format("the journal beside it ({}-wal) belongs to another database or is damaged "
+                                       "({})",
+                                       name, opened.error);
+        }
     }
     if (!opened.store && opened.fileAtFault && fs::exists(status))
     {
         std::string movedTo;
-        const std::string moveError = MoveAside(file.string(), movedTo);
+        const std::string moveError = MoveAside(name, movedTo);
         if (!moveError.empty())
         {
             result.message = fmt::format("{}: the store is unreadable or corrupt ({}) and cannot be moved aside: {}",
                                          path, opened.error, moveError);
             return result;
         }
-        Attempt fresh = TryOpen(file.string());
+        Attempt fresh = TryOpen(name);
         if (!fresh.store)
         {
             result.message = fmt::format("{}: the store was unreadable or corrupt ({}); moved it to {} but cannot "
@@ -452,7 +626,7 @@ StoreOpenResult OpenSqliteStore(const std::string& path)
     }
     if (!opened.store)
     {
-        result.message = fmt::format("{}: cannot open the store: {}", path, opened.error);
+        result.message = fmt::format("{}: cannot open the store: {}; the store is left as it is", path, opened.error);
         return result;
     }
     if (opened.skipped > 0)

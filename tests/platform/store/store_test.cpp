@@ -1,21 +1,27 @@
 #include "platform/store/sqlite_store.h"
 
 #include <bit>
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sqlite3.h>
 #include <string>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -230,6 +236,8 @@ TEST_F(SqliteStoreTest, AnUnusableFileIsMovedAsideAndAFreshStoreBegins)
     const Case cases[] = {
         {"garbage bytes", [](const std::string& p) { WriteFile(p, std::string(5000, 'x')); }},
         {"another program's database", [](const std::string& p) { Sql(p, "CREATE TABLE scores(name, points);"); }},
+        {"another program's database kept in WAL mode",
+         [](const std::string& p) { Sql(p, "PRAGMA journal_mode=WAL; CREATE TABLE scores(name, points);"); }},
         {"a progress table of another shape",
          [](const std::string& p) { Sql(p, "CREATE TABLE progress(id INTEGER PRIMARY KEY, blob);"); }},
         {"a progress table whose key is not unique",
@@ -262,6 +270,10 @@ TEST_F(SqliteStoreTest, AnUnusableFileIsMovedAsideAndAFreshStoreBegins)
         EXPECT_NE(r.message.find(path + ".corrupt-2"), std::string::npos) << r.message;
         EXPECT_EQ(ReadFile(path + ".corrupt-1"), "older");
         EXPECT_TRUE(ReadFile(path + ".corrupt-2") == original) << "the moved file is not the old one, unchanged";
+        for (const char* side : {"-wal", "-shm"})
+        {
+            EXPECT_FALSE(fs::exists(path + ".corrupt-2" + side)) << "the check left its own " << side << " behind";
+        }
         EXPECT_TRUE(r.store->All().empty());
         r.store->SetInt("SceneIndex", 2);
         r.store.reset();
@@ -332,6 +344,283 @@ TEST_F(SqliteStoreTest, AWriteThatCannotBeCommittedIsReported)
     EXPECT_EQ(Open()->GetInt("SceneIndex"), 2);
 }
 
+TEST_F(SqliteStoreTest, AGroupRefusedHalfwayLeavesNothingOfItInTheFile)
+{
+    Open()->SetInt("SceneIndex", 2);
+    // Storage that refuses the second write of the group, as a failing disk might.
+    Sql(path, "CREATE TRIGGER refuse BEFORE INSERT ON progress WHEN NEW.key = 'IncSpeedLevel' "
+              "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    {
+        auto store = Open();
+        ASSERT_TRUE(store);
+        {
+            StoreTransaction purchase(*store);
+            store->SetFloat("Currency", 400);
+            store->SetInt("IncSpeedLevel", 1);
+            store->SetFloat("IncSpeedCost", 160);
+        }
+        EXPECT_EQ(store->FailedWrites(), 3);
+        EXPECT_NE(store->WriteError().find("cannot save"), std::string::npos) << store->WriteError();
+        EXPECT_EQ(store->GetFloat("Currency"), 400.0f) << "this run still sees the purchase it made";
+        store->SetInt("SceneIndex", 3);
+        EXPECT_EQ(store->FailedWrites(), 3) << "the refused group is over: the next save goes through";
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetFloat("Currency", -1), -1.0f) << "the money went to the file without its level";
+    EXPECT_EQ(store->GetFloat("IncSpeedCost", -1), -1.0f);
+    EXPECT_EQ(store->GetInt("SceneIndex"), 3);
+}
+
+/// Every entry of the folder with its bytes ("<folder>" for a folder): what "left as it is" is checked against.
+std::map<std::string, std::string> FolderState(const std::string& dir)
+{
+    std::map<std::string, std::string> state;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir))
+    {
+        state[e.path().filename().string()] = e.is_directory() ? "<folder>" : ReadFile(e.path().string());
+    }
+    return state;
+}
+
+/// A valid store at `path` holding a scene index and some money, closed.
+void MakeStore(const std::string& path)
+{
+    StoreOpenResult r = OpenSqliteStore(path);
+    ASSERT_TRUE(r.store) << r.message;
+    r.store->SetInt("SceneIndex", 4);
+    r.store->SetFloat("Currency", 250);
+}
+
+/// Plants beside `path` the journal of another database, with its pages in it.
+void PlantForeignJournal(const std::string& path)
+{
+    const std::string other = path + ".other";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE scores(name, points);", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(db, "INSERT INTO scores VALUES('ace', 12)", nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string journal = ReadFile(other + "-wal");
+    sqlite3_close(db);
+    ASSERT_FALSE(journal.empty());
+    WriteFile(path + "-wal", journal);
+    for (const char* side : {"", "-wal", "-shm"})
+    {
+        fs::remove(other + side);
+    }
+}
+
+TEST_F(SqliteStoreTest, AStoreThatOnlyItsSurroundingsSpoilIsLeftAsItIs)
+{
+    struct Case
+    {
+        const char* why;
+        std::function<void(const std::string&)> plant;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder where its journal goes", [](const std::string& p) { fs::create_directory(p + "-wal"); },
+         "-wal is not a regular file"},
+        {"a folder where its shared-memory index goes", [](const std::string& p) { fs::create_directory(p + "-shm"); },
+         "-shm is not a regular file"},
+        {"another database's journal beside it", PlantForeignJournal, "belongs to another database or is damaged"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        MakeStore(path);
+        c.plant(path);
+        const auto before = FolderState(dir);
+
+        StoreOpenResult r = OpenSqliteStore(path);
+        EXPECT_FALSE(r.store) << "a store opened over that would save into the wrong place or not at all";
+        EXPECT_NE(r.message.find(c.reason), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find("left as it is"), std::string::npos) << r.message;
+        EXPECT_EQ(r.message.find('\n'), std::string::npos) << "one line";
+        EXPECT_TRUE(FolderState(dir) == before) << "the store, its journal or the folder changed";
+
+        // Once whatever spoilt it is gone, the progress is all there.
+        for (const char* side : {"-wal", "-shm"})
+        {
+            fs::remove_all(path + side);
+        }
+        auto store = Open();
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->GetInt("SceneIndex"), 4);
+        EXPECT_EQ(store->GetFloat("Currency"), 250.0f);
+    }
+}
+
+/// Opens `path` in a child process as a user without privileges (root reads and writes whatever the modes say).
+/// The message, and whether a store opened; nullopt when no such user can be had here.
+std::optional<std::pair<std::string, bool>> OpenUnprivileged(const std::string& path)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+    {
+        return std::nullopt;
+    }
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        close(fds[0]);
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
+        {
+            _exit(3);
+        }
+        StoreOpenResult r = OpenSqliteStore(path);
+        const ssize_t written = write(fds[1], r.message.data(), r.message.size());
+        _exit(written < 0 ? 4 : r.store ? 1 : 0);
+    }
+    close(fds[1]);
+    std::string message;
+    char buffer[512];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+    {
+        message.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+    {
+        return std::nullopt;
+    }
+    return std::make_pair(message, WEXITSTATUS(status) == 1);
+}
+
+TEST_F(SqliteStoreTest, AStoreTheGameMayNotReadOrWriteIsLeftAsItIs)
+{
+    struct Case
+    {
+        const char* why;
+        fs::perms file;
+        fs::perms folder;
+        const char* reason;
+    };
+    using P = fs::perms;
+    const P all = P::owner_all | P::group_all | P::others_all;
+    const P readWrite =
+        P::owner_read | P::owner_write | P::group_read | P::group_write | P::others_read | P::others_write;
+    const P readOnly = P::owner_read | P::group_read | P::others_read;
+    const Case cases[] = {
+        {"mode 000", P::none, all, "cannot be read (Permission denied)"},
+        {"a read-only file", readOnly, all, "cannot be written"},
+        {"a read-only folder, where no journal can be made", readWrite,
+         readOnly | P::owner_exec | P::group_exec | P::others_exec, "its folder cannot be written"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        fs::permissions(dir, all);
+        fs::remove_all(path);
+        MakeStore(path);
+        fs::permissions(path, c.file);
+        fs::permissions(dir, c.folder);
+        const auto before = FolderState(dir);
+
+        const auto opened = OpenUnprivileged(path);
+        fs::permissions(dir, all);
+        if (!opened)
+        {
+            GTEST_SKIP() << "no unprivileged user to open the store as: the permission cases cannot run here";
+        }
+        EXPECT_FALSE(opened->second) << "a store that cannot save must not pretend to";
+        EXPECT_NE(opened->first.find(c.reason), std::string::npos) << opened->first;
+        EXPECT_NE(opened->first.find("left as it is"), std::string::npos) << opened->first;
+        EXPECT_TRUE(FolderState(dir) == before) << "the store or the folder changed";
+
+        fs::permissions(path, readWrite);
+        auto store = Open();
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->GetInt("SceneIndex"), 4);
+    }
+}
+
+/// A small tmpfs mounted over a folder for one test (root with mount rights only), unmounted when it ends.
+struct SmallDisk
+{
+    explicit SmallDisk(const std::string& at) : path(at)
+    {
+        fs::create_directories(path);
+        if (mount("tmpfs", path.c_str(), "tmpfs", 0, "size=256k") != 0)
+        {
+            error = std::strerror(errno);
+        }
+    }
+    ~SmallDisk()
+    {
+        if (error.empty())
+        {
+            umount2(path.c_str(), MNT_DETACH);
+        }
+    }
+    /// Fills what is left of the disk with one file.
+    void Fill() const
+    {
+        std::ofstream ballast(path + "/ballast", std::ios::binary | std::ios::app);
+        const std::string block(4096, 'b');
+        while (ballast.write(block.data(), static_cast<std::streamsize>(block.size())) && ballast.flush())
+        {
+        }
+    }
+    void Free() const { fs::remove(path + "/ballast"); }
+
+    std::string path;
+    std::string error;
+};
+
+TEST_F(SqliteStoreTest, AValidStoreOnAFullDiskIsLeftAsItIsAndItsSavesFailWhole)
+{
+    SmallDisk disk(dir + "/disk");
+    if (!disk.error.empty())
+    {
+        GTEST_SKIP() << "cannot mount a small tmpfs here (" << disk.error << "): the full-disk case needs one";
+    }
+    path = disk.path + "/progress.db";
+    MakeStore(path);
+    disk.Fill();
+    const auto before = FolderState(disk.path);
+
+    StoreOpenResult r = OpenSqliteStore(path);
+    EXPECT_FALSE(r.store);
+    EXPECT_NE(r.message.find("No space left on device"), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("left as it is"), std::string::npos) << r.message;
+    EXPECT_TRUE(FolderState(disk.path) == before) << "a valid store was moved or changed for want of space";
+
+    // Space returns: the progress is still there. Then the disk fills up during the run.
+    disk.Free();
+    auto store = Open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->GetInt("SceneIndex"), 4);
+    disk.Fill();
+    {
+        StoreTransaction big(*store);
+        for (int i = 0; i < 8; ++i)
+        {
+            store->SetString("Note" + std::to_string(i), std::string(8000, static_cast<char>('a' + i)));
+        }
+        store->SetFloat("Currency", 100);
+    }
+    EXPECT_EQ(store->FailedWrites(), 9);
+    EXPECT_EQ(store->GetFloat("Currency"), 100.0f);
+    disk.Free();
+    store->SetInt("SceneIndex", 5);
+    EXPECT_EQ(store->FailedWrites(), 9) << "with space back, saves go through again";
+    store.reset();
+    EXPECT_EQ(IntegrityCheck(path), "ok");
+    store = Open();
+    EXPECT_EQ(store->GetInt("SceneIndex"), 5);
+    EXPECT_EQ(store->GetFloat("Currency"), 250.0f) << "none of the group that did not fit reached the file";
+    EXPECT_EQ(store->GetString("Note0", "none"), "none");
+}
+
 TEST_F(SqliteStoreTest, PathsAreTakenAsPlainFileNames)
 {
     // SQLite gives "file:" names and ":memory:" their own meanings; a path from the command line must not.
@@ -375,7 +664,7 @@ struct ChildGuard
 TEST_F(SqliteStoreTest, EveryReportedWriteSurvivesTheWriterBeingKilled)
 {
     // Kill points spread so that some land mid-commit and one lands past a WAL checkpoint.
-    for (int killAfter : {1, 97, 1500})
+    for (int killAfter : {1, 96, 97, 1500})
     {
         SCOPED_TRACE(killAfter);
         fs::remove_all(dir);
@@ -390,9 +679,16 @@ TEST_F(SqliteStoreTest, EveryReportedWriteSurvivesTheWriterBeingKilled)
             StoreOpenResult r = OpenSqliteStore(path);
             for (int i = 0; r.store; ++i)
             {
+                // Odd steps are one transaction of three keys, even ones three commits of one key each.
+                std::optional<StoreTransaction> group;
+                if (i % 2 == 1)
+                {
+                    group.emplace(*r.store);
+                }
                 r.store->SetInt("n" + std::to_string(i), i);
                 r.store->SetFloat("f" + std::to_string(i), static_cast<float>(i) * 0.5f + 0.25f);
                 r.store->SetInt("Last", i);
+                group.reset();
                 if (write(fds[1], &i, sizeof i) != sizeof i)
                 {
                     break;
@@ -431,6 +727,17 @@ TEST_F(SqliteStoreTest, EveryReportedWriteSurvivesTheWriterBeingKilled)
             }
             const int stored = store->GetInt("Last", -1);
             EXPECT_TRUE(stored == last || stored == last + 1) << stored << " vs " << last;
+            // A transaction killed halfway leaves none of its keys.
+            const int next = last + 1;
+            if (next % 2 == 1 && stored == last)
+            {
+                EXPECT_EQ(store->GetInt("n" + std::to_string(next), -1), -1);
+                EXPECT_EQ(store->GetFloat("f" + std::to_string(next), -1), -1.0f);
+            }
+            if (stored == next)
+            {
+                EXPECT_EQ(store->GetInt("n" + std::to_string(next), -1), next);
+            }
         }
         EXPECT_EQ(IntegrityCheck(path), "ok");
     }

@@ -173,6 +173,9 @@ void GunButton::UpgradeWeaponSO()
         return;
     }
     platform::KeyValueStore& store = GetWorld().Store();
+    // The weapon's own keys, the selection and the price record's purchase are one step: stored apart, a crash
+    // could own or upgrade a weapon that was never paid for, or take the money for nothing.
+    platform::StoreTransaction purchase(store);
     if (w->unlocked)
     {
         const int level = StoredUpgradeLevel(store, w->weaponName);

@@ -54,8 +54,8 @@ public:
     /// Binds the card to `w` and shows it: ownership and upgrade level from the store, values, price, states.
     void SetWeaponSO(struct WeaponSO* w);
 
-    /// The buy button: unlocks a weapon not owned (and selects it) or buys its next upgrade. A fully upgraded
-    /// weapon takes no more money.
+    /// The buy button: unlocks a weapon not owned (and selects it) or buys its next upgrade, storing all of it in
+    /// one commit. A fully upgraded weapon takes no more money.
     void UpgradeWeaponSO();
     /// Marks this card selected and stores its weapon as "SelectedWeapon"; nothing for a weapon not owned or a
     /// card already selected.

@@ -136,13 +136,17 @@ void EX_IncrementalManager::BuyIncremental(Incremental& inc)
     {
         return;
     }
+    platform::KeyValueStore& store = GetWorld().Store();
+    // The money, the level and the next price are one purchase: stored apart, a crash between them takes the
+    // money without the level, or keeps the level at the old price.
+    platform::StoreTransaction purchase(store);
     Pay(inc.currentCost);
     PunchAndBuzz(inc);
-    platform::KeyValueStore& store = GetWorld().Store();
     inc.level += 1;
     store.SetInt(keys::IncLevel(inc.ID), inc.level);
     inc.currentCost = FindNextCost(inc);
     store.SetFloat(keys::IncCost(inc.ID), inc.currentCost);
+    purchase.Commit();
     if (inc.hasEvolve)
     {
         CheckEvolve(inc);
@@ -161,10 +165,12 @@ void EX_IncrementalManager::BuyIncrementalRW(const std::string& ID)
     }
     PunchAndBuzz(*inc);
     platform::KeyValueStore& store = GetWorld().Store();
+    platform::StoreTransaction reward(store);
     inc->level += 1;
     store.SetInt(keys::IncLevel(inc->ID), inc->level);
     inc->currentCost = FindNextCost(*inc);
     store.SetFloat(keys::IncCost(inc->ID), inc->currentCost);
+    reward.Commit();
     if (inc->hasEvolve)
     {
         CheckEvolve(*inc);
@@ -174,10 +180,12 @@ void EX_IncrementalManager::BuyIncrementalRW(const std::string& ID)
 
 void EX_IncrementalManager::UnlockWeaponIncremental(Incremental& inc)
 {
+    platform::StoreTransaction payment(GetWorld().Store());
     Pay(inc.currentCost);
     PunchAndBuzz(inc);
     inc.currentCost = FindNextCost(inc);
     GetWorld().Store().SetFloat(keys::IncCost(inc.ID), inc.currentCost);
+    payment.Commit();
     SetIncrementalButton(inc);
     SetIncrementalButtons();
 }

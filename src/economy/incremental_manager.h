@@ -58,14 +58,15 @@ public:
 
     /// The purchase of the record with that ID (the buttons' binding); nothing when no record has it.
     void BuyIncremental(const std::string& ID);
-    /// Pays the price, punches the button, buzzes, raises and stores the level and the next price, checks the
-    /// evolve step, refreshes the suit and every button. Does not look at the balance: the button state does.
-    /// Nothing at all when the level cannot rise (CanLevelUp).
+    /// Pays the price, punches the button, buzzes, raises and stores the level and the next price (the money, level
+    /// and price in one commit), checks the evolve step, refreshes the suit and every button. Does not look at the
+    /// balance: the button state does. Nothing at all when the level cannot rise (CanLevelUp).
     void BuyIncremental(Incremental& inc);
-    /// The next level free (the reward button): the purchase without paying and without the suit refresh; nothing
-    /// when the level cannot rise.
+    /// The next level free (the reward button): the purchase without paying and without the suit refresh, the level
+    /// and price in one commit; nothing when the level cannot rise.
     void BuyIncrementalRW(const std::string& ID);
-    /// Pays the price and stores the price again at the same level (a weapon unlock that is not an upgrade).
+    /// Pays the price and stores the price again at the same level (a weapon unlock that is not an upgrade), both in
+    /// one commit.
     void UnlockWeaponIncremental(Incremental& inc);
     /// Logs "Evolve" when the income upgrade reaches level 0 or a multiple of its evolveRate.
     void CheckEvolve(const Incremental& inc);

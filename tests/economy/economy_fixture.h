@@ -13,7 +13,10 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace ecotest
 {
@@ -29,6 +32,24 @@ struct Counter
     float PanelX() const { return panel->Xform().LocalPosition().x; }
     bool Shown() const { return holder->ActiveSelf(); }
     float IconScale() const { return icon->Xform().LocalScale().x; }
+};
+
+/// An in-memory store that keeps the keys of each commit it makes, so that tests see which writes went together.
+class CommitSpy final : public platform::KeyValueStore
+{
+public:
+    std::vector<std::vector<std::string>> commits;
+
+protected:
+    std::string Persist(bool, std::span<const platform::StoreWrite> writes) override
+    {
+        auto& keys = commits.emplace_back();
+        for (const platform::StoreWrite& w : writes)
+        {
+            keys.emplace_back(w.key);
+        }
+        return {};
+    }
 };
 
 /// A world with the managers a scene of the economy carries: the time manager (whose transform times every
@@ -47,6 +68,15 @@ struct EconomyWorld
     }
 
     platform::KeyValueStore& Store() { return world.Store(); }
+
+    /// Replaces the world's store with a CommitSpy (before anything is stored) and returns it.
+    CommitSpy& SpyOnCommits()
+    {
+        auto spy = std::make_unique<CommitSpy>();
+        CommitSpy& ref = *spy;
+        world.SetStore(std::move(spy));
+        return ref;
+    }
 
     /// Runs frames of 1/60 s for `seconds` of game time (at least one frame).
     void StepSeconds(double seconds)

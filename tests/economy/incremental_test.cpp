@@ -7,6 +7,8 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <tuple>
@@ -298,6 +300,40 @@ TEST_F(Upgrades, UnlockPaymentKeepsTheLevel)
     EXPECT_EQ(Record("Rifle").level, 0);
     EXPECT_EQ(Store().GetInt("IncRifleLevel"), 0);
     EXPECT_FLOAT_EQ(Store().GetFloat("IncRifleCost"), 200);
+}
+
+TEST_F(Upgrades, EachPurchaseReachesStorageAsOneCommit)
+{
+    ecotest::CommitSpy& spy = SpyOnCommits();
+    MakeLedger(false);
+    Store().SetFloat("Currency", 1000);
+    Add("Speed", 100, 50, 10);
+    world.StepFrames(1);
+    struct Case
+    {
+        const char* why;
+        std::function<void()> act;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"a purchase: its money, level and price",
+         [&] { manager->BuyIncremental("Speed"); },
+         {"Currency", "IncSpeedLevel", "IncSpeedCost"}},
+        {"a reward: its level and price",
+         [&] { manager->BuyIncrementalRW("Speed"); },
+         {"IncSpeedLevel", "IncSpeedCost"}},
+        {"an unlock payment: its money and price",
+         [&] { manager->UnlockWeaponIncremental(Record("Speed")); },
+         {"Currency", "IncSpeedCost"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        spy.commits.clear();
+        c.act();
+        ASSERT_EQ(spy.commits.size(), 1u) << "a crash between two commits would tear the purchase";
+        EXPECT_THAT(spy.commits[0], ::testing::UnorderedElementsAreArray(c.keys));
+    }
 }
 
 TEST_F(Upgrades, PropertyLabelsUseEachStatsNumberFormat)

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <limits>
 #include <unistd.h>
@@ -159,6 +160,36 @@ TEST_F(Weapons, UnlockingAWeaponPaysOwnsAndSelectsIt)
     EXPECT_EQ(cards[2].NextDamage(), "11");
     EXPECT_TRUE(cards[2].On("Body/DmgArrow")) << "an owned weapon with an upgrade shows its next-upgrade display";
     EXPECT_EQ(WeaponManager::Instance()->CurrentWeaponSO()->weaponName, "C");
+}
+
+TEST_F(Weapons, AnUnlockOrAnUpgradeReachesStorageAsOneCommit)
+{
+    ecotest::CommitSpy& spy = SpyOnCommits();
+    Store().SetFloat("Currency", 5000);
+    Store().SetInt("B_unlocked", 1);
+    OpenScene();
+    struct Case
+    {
+        const char* why;
+        size_t card;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {"an unlock: ownership, selection, money, purchase count and price",
+         2,
+         {"C_unlocked", "SelectedWeapon", "Currency", "IncCLevel", "IncCCost"}},
+        {"an upgrade: its level, money, purchase count and price",
+         1,
+         {"B_upgradeLevel", "Currency", "IncBLevel", "IncBCost"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        spy.commits.clear();
+        cards[c.card].button.UpgradeWeaponSO();
+        ASSERT_EQ(spy.commits.size(), 1u) << "a crash between two commits would tear the purchase";
+        EXPECT_THAT(spy.commits[0], ::testing::IsSupersetOf(c.keys));
+    }
 }
 
 TEST_F(Weapons, TheLastUpgradeShowsTheMaxedStateAndTakesNoMoreMoney)

@@ -62,7 +62,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out)
     auto* seconds = cli.add_option("--seconds", out.seconds, "Stop after this much game time (seconds)");
     auto* frames = cli.add_option("--frames", out.frames, "Stop after this many frames");
     seconds->excludes(frames);
-    cli.add_option("--save", out.savePath, "The progress store file (default: the user's data directory)");
+    auto* save = cli.add_option("--save", out.savePath, "The progress store file (default: the user's data directory)");
     std::vector<std::string> sets;
     cli.add_option("--set", sets, "Write a stored key before the run: KEY=int:V, KEY=float:V or KEY=string:V");
     cli.add_flag("--dump-store", out.dumpStore, "Print every stored key as JSON, then exit");
@@ -82,6 +82,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out)
     {
         // Every refusal of a command line exits 2, whatever kind of mistake it was; --help exits 0.
         return cli.exit(e) == 0 ? 0 : 2;
+    }
+    if (save->count() > 0 && out.savePath.empty())
+    {
+        // An empty path would quietly fall back to the player's own store.
+        fmt::print(stderr, "--save: the store path is empty\n");
+        return 2;
     }
     for (const std::string& s : sets)
     {

@@ -88,7 +88,7 @@ int Run(const Options& options)
     world.SetStore(std::move(opened.store));
     if (!options.tracePath.empty() && !world.GetTrace().Open(options.tracePath))
     {
-        fmt::print(stderr, "{}: cannot open the trace file\n", options.tracePath);
+        fmt::print(stderr, "{}: cannot open the trace file: {}\n", options.tracePath, world.GetTrace().OpenError());
         return 2;
     }
 
@@ -135,8 +135,10 @@ int Run(const Options& options)
     {
         fmt::print("{}\n", SummaryJson(world));
     }
-    // A scene with errors still runs (what could be read was built), but the run reports the failure.
-    return exitCode == kRanHeadless ? (sceneOk ? 0 : 1) : (sceneOk ? exitCode : 1);
+    // A scene with errors still runs (what could be read was built), but the run reports the failure; so does a
+    // run whose trace, asked for on the command line, could not be written to the end.
+    const bool ok = sceneOk && world.GetTrace().WriteError().empty();
+    return exitCode == kRanHeadless ? (ok ? 0 : 1) : (ok ? exitCode : 1);
 }
 
 } // namespace app

@@ -45,6 +45,8 @@ std::string SummaryJson(platform::World& world)
     out["gem"] = store.GetFloat("Gem");
     out["fuel"] = store.GetFloat("Fuel");
     out["key"] = store.GetFloat("Key");
+    // Saves that did not reach the file: this run's progress is not all kept.
+    out["failedWrites"] = store.FailedWrites();
     return out.dump();
 }
 

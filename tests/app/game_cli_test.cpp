@@ -7,6 +7,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
 
@@ -34,13 +35,15 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    GameRun Game(const std::string& args)
+    /// Runs the game on the test's store (on none of its own when `ownStore` is false).
+    GameRun Game(const std::string& args, bool ownStore = true)
     {
         const fs::path errFile = dir / "stderr.txt";
         // Leak checks stay off: a screenshot run opens Mesa's GL, which keeps a few bytes to the end.
         const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
-                                std::string(GAME_BINARY) + "' --assets '" + GAME_ASSETS_DIR + "' --save '" +
-                                save.string() + "' " + args + " 2>'" + errFile.string() + "'";
+                                std::string(GAME_BINARY) + "' --assets '" + GAME_ASSETS_DIR + "' " +
+                                (ownStore ? "--save '" + save.string() + "' " : std::string()) + args + " 2>'" +
+                                errFile.string() + "'";
         GameRun r;
         FILE* p = popen(cmd.c_str(), "r");
         if (!p)
@@ -126,6 +129,10 @@ TEST_F(GameCliTest, BadCommandLinesAreRefusedWithAReason)
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
     }
+    GameRun noPath = Game("--save '' --dump-store", false);
+    EXPECT_EQ(noPath.exitCode, 2) << "an empty store path must not fall back to the player's own store";
+    EXPECT_NE(noPath.err.find("--save: the store path is empty"), std::string::npos) << noPath.err;
+
     std::ofstream(dir / "bad.input") << "0.5 down 0.5 0.5\n1.0 jump\n";
     GameRun r = Game("--headless --input '" + (dir / "bad.input").string() + "'");
     EXPECT_EQ(r.exitCode, 2);
@@ -173,6 +180,53 @@ TEST_F(GameCliTest, TraceRecordsLoadsAndStoreWritesWithTimeAndFrame)
     EXPECT_TRUE(sawBootLoad);
     EXPECT_TRUE(sawSceneLoad);
     EXPECT_TRUE(sawStore);
+}
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+    {
+        ++n;
+    }
+    return n;
+}
+
+TEST_F(GameCliTest, SavesThatFailAreCountedInTheSummaryAndLoggedOncePerKey)
+{
+    ASSERT_EQ(Game("--set A=int:0 --dump-store").exitCode, 0);
+    // Another program holds the store's write lock for the whole run: every save of the run fails.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(save.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // An empty scene, so that the only saves are these three, each failing after the store's wait for the lock.
+    std::ofstream(dir / "empty.json") << R"({"objects": []})";
+    GameRun r = Game("--headless --frames 2 --scene-file '" + (dir / "empty.json").string() +
+                     "' --set A=int:1 --set B=int:2 --set A=int:3");
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    const nlohmann::json summary = LastJsonLine(r.out);
+    ASSERT_TRUE(summary.contains("failedWrites")) << r.out;
+    EXPECT_EQ(summary["failedWrites"], 3) << r.out;
+    EXPECT_EQ(Count(r.err, "cannot save \"A\": database is locked"), 1u) << r.err;
+    EXPECT_EQ(Count(r.err, "cannot save \"B\": database is locked"), 1u) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(Game("--dump-store").out)["A"]["value"], 0);
+
+    GameRun clean = Game("--headless --frames 2");
+    EXPECT_EQ(LastJsonLine(clean.out)["failedWrites"], 0) << clean.out;
+}
+
+TEST_F(GameCliTest, ATraceThatCannotBeWrittenFailsTheRunWithItsReason)
+{
+    if (!fs::exists("/dev/full"))
+    {
+        GTEST_SKIP() << "no /dev/full here to stand for a full device";
+    }
+    GameRun r = Game("--headless --frames 3 --trace /dev/full");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(Count(r.err, "/dev/full: cannot write the trace: No space left on device"), 1u) << r.err;
+    EXPECT_EQ(LastJsonLine(r.out)["frames"], 3) << "the run itself goes on to its end";
 }
 
 TEST_F(GameCliTest, HeadlessScreenshotWritesAPng)

@@ -2,8 +2,11 @@
 
 #include "platform/core/store.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fmt/format.h>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace platform
@@ -28,7 +31,10 @@ bool Trace::Open(const std::string& path)
     {
         std::fclose(_file);
     }
+    _path = path;
+    _writeError.clear();
     _file = std::fopen(path.c_str(), "w");
+    _openError = _file ? std::string() : std::strerror(errno);
     return _file != nullptr;
 }
 
@@ -38,9 +44,20 @@ void Trace::WriteLine(std::string_view kind, std::string_view fieldsJson)
     {
         return;
     }
-    fmt::print(_file, "{{\"t\":{},\"f\":{},\"kind\":\"{}\"{}{}}}\n", nlohmann::json(_clock.time).dump(),
-               _clock.frameCount, kind, fieldsJson.empty() ? "" : ",", fieldsJson);
-    std::fflush(_file);
+    _line.clear();
+    fmt::format_to(std::back_inserter(_line), "{{\"t\":{},\"f\":{},\"kind\":\"{}\"{}{}}}\n",
+                   nlohmann::json(_clock.time).dump(), _clock.frameCount, kind, fieldsJson.empty() ? "" : ",",
+                   fieldsJson);
+    // Flushed line by line, so that a killed run leaves every line it wrote; a full device shows only here.
+    if (std::fwrite(_line.data(), 1, _line.size(), _file) == _line.size() && std::fflush(_file) == 0)
+    {
+        return;
+    }
+    const int error = errno;
+    std::fclose(_file);
+    _file = nullptr;
+    _writeError = fmt::format("{}: cannot write the trace: {}", _path, std::strerror(error));
+    Log(_writeError);
 }
 
 void Trace::Log(std::string_view text)

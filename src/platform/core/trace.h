@@ -20,9 +20,15 @@ public:
     explicit Trace(const GameClock& clock) : _clock(clock) {}
     ~Trace();
 
-    /// Starts writing trace lines to `path`; false when it cannot be opened.
+    /// Starts writing trace lines to `path`; false when it cannot be opened (OpenError() says why).
     bool Open(const std::string& path);
+    /// True while trace lines are written: from a successful Open until a write fails.
     bool IsOpen() const { return _file != nullptr; }
+    /// Why the trace file could not be opened, or empty.
+    const std::string& OpenError() const { return _openError; }
+    /// Empty while every trace line reached the file; else why one did not (the trace stops there, and the
+    /// reason goes to the log once).
+    const std::string& WriteError() const { return _writeError; }
 
     /// The engine's debug log: stderr, the trace, and the capture when on.
     void Log(std::string_view text);
@@ -48,6 +54,11 @@ private:
 
     const GameClock& _clock;
     std::FILE* _file = nullptr;
+    std::string _path;
+    std::string _openError;
+    std::string _writeError;
+    // Reused for every line, so that tracing allocates nothing once it has warmed up.
+    std::string _line;
     bool _capture = false;
     bool _quiet = false;
     std::vector<std::string> _captured;

@@ -1,5 +1,6 @@
 #include "platform/audio/audio.h"
 
+#include "platform/audio/internal/history.h"
 #include "platform/audio/internal/mixer.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
@@ -135,7 +136,7 @@ AudioSystem::AudioSystem(World& world) : _world(world), _mixer(std::make_unique<
     // Warm-up sizes: the longest frame is clamped to maxDeltaTime, so the scratch block never has to grow.
     const float longest = std::max(world.Clock().maxDeltaTime, 0.1f);
     _scratch.resize(static_cast<size_t>(std::ceil(longest * kRecordingRate)) + 1);
-    _records.reserve(1024);
+    _records.reserve(kRecordLimit);
 }
 
 AudioSystem::~AudioSystem()
@@ -251,6 +252,7 @@ void AudioSystem::Note(SoundRecord::Op op, const AudioSource& source)
     _world.GetTrace().Sound(op == SoundRecord::Op::Play ? "play" : "stop", name);
     if (IsRecording())
     {
+        KeepRoom(_records, kRecordLimit);
         _records.push_back({op, Intern(name), _world.Clock().time});
     }
 }

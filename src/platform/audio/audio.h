@@ -113,8 +113,12 @@ public:
     /// The catalogue clip `name`, synthesized on first use and kept for the system's life; null when unknown.
     const AudioClip* Clip(std::string_view name);
 
-    /// The recording backend's notes, oldest first (always empty with a device).
+    /// Notes the recording backend keeps: the latest ones, so that long play does not grow without end (the trace
+    /// has every play and stop).
+    static constexpr size_t kRecordLimit = 1024;
+    /// The recording backend's latest notes, oldest first: at most kRecordLimit (always empty with a device).
     const std::vector<SoundRecord>& Records() const { return _records; }
+    /// Forgets every note.
     void ClearRecords() { _records.clear(); }
     /// Recording backend: the largest absolute sample of the block mixed at the end of the last frame.
     float LastPeak() const { return _lastPeak; }

@@ -1,5 +1,6 @@
 #include "platform/audio/haptics.h"
 
+#include "platform/audio/internal/history.h"
 #include "platform/core/trace.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ Haptics::Haptics(World& world) : _world(world)
 {
     // Patterns are at most a handful of segments: reserving once keeps playing them allocation-free.
     _pattern.reserve(8);
-    _records.reserve(256);
+    _records.reserve(kRecordLimit);
 }
 
 Haptics::~Haptics()
@@ -161,6 +162,7 @@ void Haptics::Note(HapticRecord record)
     if (IsRecording())
     {
         record.time = _world.Clock().time;
+        KeepRoom(_records, kRecordLimit);
         _records.push_back(record);
     }
 }

@@ -82,8 +82,12 @@ public:
     bool IsPlaying() const { return _step < _pattern.size(); }
     /// True when calls are recorded instead of played on a device.
     bool IsRecording() const { return _device == nullptr; }
-    /// The recording backend's notes, oldest first (always empty with a device).
+    /// Notes the recording backend keeps: the latest ones, so that play without a rumble device does not grow
+    /// without end (the trace has every call).
+    static constexpr size_t kRecordLimit = 256;
+    /// The recording backend's latest notes, oldest first: at most kRecordLimit (always empty with a device).
     const std::vector<HapticRecord>& Records() const { return _records; }
+    /// Forgets every note.
     void ClearRecords() { _records.clear(); }
 
     /// Moves patterns along on real time, so that a paused game still finishes its buzz.

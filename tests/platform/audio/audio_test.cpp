@@ -52,6 +52,30 @@ TEST_F(AudioTest, PlayingAgainRestartsFromTheStart)
     EXPECT_EQ(audio.PlayingVoices(), 0);
 }
 
+TEST_F(AudioTest, TheRecorderKeepsABoundedHistoryOfTheLatestNotes)
+{
+    // Tap-heavy play: far more plays than the history holds, one every frame.
+    AudioSource& fire = Source("shot", false, "Fire");
+    AudioSource& hit = Source("shot", false, "Hit");
+    const size_t capacity = audio.Records().capacity();
+    const int plays = static_cast<int>(AudioSystem::kRecordLimit) * 5 + 7;
+    for (int i = 0; i < plays; ++i)
+    {
+        (i % 2 == 0 ? fire : hit).Play();
+        StepFrames(1);
+    }
+    const auto& records = audio.Records();
+    ASSERT_LE(records.size(), AudioSystem::kRecordLimit);
+    EXPECT_GE(records.size(), AudioSystem::kRecordLimit / 2) << "the recent past is still there to inspect";
+    EXPECT_EQ(records.capacity(), capacity) << "the history grew";
+    EXPECT_EQ(records.back().name, (plays - 1) % 2 == 0 ? "Fire" : "Hit") << "the latest play is the last note";
+    EXPECT_NEAR(records.back().time, (plays - 1) * kFrame, 1e-2);
+    for (size_t i = 1; i < records.size(); ++i)
+    {
+        ASSERT_GT(records[i].time, records[i - 1].time) << "oldest first, none repeated";
+    }
+}
+
 TEST_F(AudioTest, ListenerVolumeZeroStillPlaysSoRaisingItIsHeardAtOnce)
 {
     AudioSource& ambience = Source("ambience_calm", true, "Ambient");

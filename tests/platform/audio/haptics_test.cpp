@@ -88,6 +88,32 @@ TEST_F(HapticsTest, RecordsAndTracesEachCallWithItsArguments)
         << text;
 }
 
+TEST_F(HapticsTest, WithoutADeviceOnlyABoundedHistoryIsKept)
+{
+    // A window without a rumble device records; long play must not make that grow without end.
+    const size_t capacity = haptics.Records().capacity();
+    const int calls = static_cast<int>(Haptics::kRecordLimit) * 5 + 3;
+    for (int i = 0; i < calls; ++i)
+    {
+        if (i % 3 == 2)
+        {
+            haptics.PlayConstant(0.2f, 0.25f, 0.2f);
+        }
+        else
+        {
+            haptics.PlayPreset(HapticPreset::MediumImpact);
+        }
+        StepFrames(1);
+    }
+    const auto& records = haptics.Records();
+    ASSERT_LE(records.size(), Haptics::kRecordLimit);
+    EXPECT_GE(records.size(), Haptics::kRecordLimit / 2);
+    EXPECT_EQ(records.capacity(), capacity) << "the history grew";
+    EXPECT_EQ(records.back().kind, (calls - 1) % 3 == 2 ? HapticRecord::Kind::Pulse : HapticRecord::Kind::Preset)
+        << "the latest call is the last note";
+    EXPECT_NEAR(records.back().time, (calls - 1) * kFrame, 1e-2);
+}
+
 TEST_F(HapticsTest, DisabledPlaysRecordsAndTracesNothing)
 {
     OpenTrace();

@@ -110,6 +110,91 @@ void BM_RawSqliteUpsert(benchmark::State& state)
 }
 BENCHMARK(BM_RawSqliteUpsert)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
+// A purchase: money, level and price in one transaction, through the store.
+void BM_StorePurchaseTransaction(benchmark::State& state)
+{
+    TempDir dir;
+    platform::StoreOpenResult opened = platform::OpenSqliteStore(dir.path + "/progress.db");
+    if (!opened.store)
+    {
+        state.SkipWithError(opened.message.c_str());
+        return;
+    }
+    platform::KeyValueStore& store = *opened.store;
+    int level = 0;
+    for (auto _ : state)
+    {
+        platform::StoreTransaction purchase(store);
+        store.SetFloat("Currency", static_cast<float>(1000000 - level));
+        store.SetInt("IncSpeedLevel", ++level);
+        store.SetFloat("IncSpeedCost", static_cast<float>(level) * 10.0f);
+    }
+    if (!store.WriteError().empty())
+    {
+        state.SkipWithError(store.WriteError().c_str());
+    }
+}
+BENCHMARK(BM_StorePurchaseTransaction)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// Its floor: the same three upserts between BEGIN IMMEDIATE and COMMIT, prepared, straight on SQLite.
+void BM_RawSqlitePurchaseTransaction(benchmark::State& state)
+{
+    TempDir dir;
+    sqlite3* db = nullptr;
+    const std::string file = dir.path + "/progress.db";
+    const char* statements[] = {"BEGIN IMMEDIATE",
+                                "INSERT INTO progress(key, kind, value) VALUES(?1, ?2, ?3) "
+                                "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                                "COMMIT"};
+    sqlite3_stmt* prepared[3] = {};
+    bool ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                              nullptr) == SQLITE_OK &&
+              sqlite3_exec(db,
+                           "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                           "CREATE TABLE progress(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value) WITHOUT "
+                           "ROWID",
+                           nullptr, nullptr, nullptr) == SQLITE_OK;
+    for (int i = 0; i < 3 && ok; ++i)
+    {
+        ok = sqlite3_prepare_v3(db, statements[i], -1, SQLITE_PREPARE_PERSISTENT, &prepared[i], nullptr) == SQLITE_OK;
+    }
+    const auto step = [&](sqlite3_stmt* s)
+    {
+        const bool done = sqlite3_step(s) == SQLITE_DONE;
+        sqlite3_reset(s);
+        return done;
+    };
+    const auto upsert = [&](const char* key, const char* kind, double value)
+    {
+        sqlite3_bind_text(prepared[1], 1, key, -1, SQLITE_STATIC);
+        sqlite3_bind_text(prepared[1], 2, kind, -1, SQLITE_STATIC);
+        sqlite3_bind_double(prepared[1], 3, value);
+        return step(prepared[1]);
+    };
+    int level = 0;
+    for (auto _ : state)
+    {
+        if (!ok)
+        {
+            break;
+        }
+        ++level;
+        ok = step(prepared[0]) && upsert("Currency", "float", 1000000 - level) &&
+             upsert("IncSpeedLevel", "int", level) && upsert("IncSpeedCost", "float", level * 10.0) &&
+             step(prepared[2]);
+    }
+    if (!ok)
+    {
+        state.SkipWithError(sqlite3_errmsg(db));
+    }
+    for (sqlite3_stmt* s : prepared)
+    {
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+}
+BENCHMARK(BM_RawSqlitePurchaseTransaction)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
 // Reads come from the cache: a store the size of a late-game save, read under keys that exist.
 void BM_StoreGetFloat(benchmark::State& state)
 {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 #include <string>
@@ -215,6 +216,23 @@ TEST_F(GameCliTest, SavesThatFailAreCountedInTheSummaryAndLoggedOncePerKey)
 
     GameRun clean = Game("--headless --frames 2");
     EXPECT_EQ(LastJsonLine(clean.out)["failedWrites"], 0) << clean.out;
+}
+
+TEST_F(GameCliTest, AStoreThatCannotBeOpenedIsLeftAsItIsAndTheGameExitsWithTheReason)
+{
+    ASSERT_EQ(Game("--set Currency=float:700 --dump-store").exitCode, 0);
+    std::ifstream in(save, std::ios::binary);
+    const std::string before(std::istreambuf_iterator<char>(in), {});
+    fs::create_directory(save.string() + "-wal");
+    GameRun r = Game("--headless --frames 2");
+    EXPECT_EQ(r.exitCode, 3) << "a run that could save nothing must not start as if it could";
+    EXPECT_NE(r.err.find("-wal is not a regular file; the store is left as it is"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(save.string() + ".corrupt-1")) << "a sound store was moved aside";
+    std::ifstream after(save, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(after), {}) == before);
+
+    fs::remove(save.string() + "-wal");
+    EXPECT_EQ(nlohmann::json::parse(Game("--dump-store").out)["Currency"]["value"], 700.0);
 }
 
 TEST_F(GameCliTest, ATraceThatCannotBeWrittenFailsTheRunWithItsReason)

@@ -245,6 +245,13 @@ std::string Unreachable(const platform::KeyValueStore& store, const PriceTable& 
     return {};
 }
 
+/// Removes a folder however the test ends, a failed assertion included.
+struct RemoveOnExit
+{
+    std::string dir;
+    ~RemoveOnExit() { fs::remove_all(dir); }
+};
+
 int EnvInt(const char* name, int fallback)
 {
     const char* v = std::getenv(name);
@@ -259,6 +266,7 @@ TEST(PurchaseKillLoop, EveryKilledShopSessionLeavesAReachableStateWithEveryAckno
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string dir = pattern;
     const std::string path = dir + "/progress.db";
+    const RemoveOnExit cleanup{dir};
 
     std::unique_ptr<PriceTable> table;
     {
@@ -358,7 +366,6 @@ TEST(PurchaseKillLoop, EveryKilledShopSessionLeavesAReachableStateWithEveryAckno
     fmt::print("{} kills over {} stores, {} purchases stored; {} kills before a session's first purchase, {} "
                "between a commit and its acknowledgement\n",
                done, stores, purchases, beforeFirstAck, unacknowledged);
-    fs::remove_all(dir);
 }
 
 } // namespace

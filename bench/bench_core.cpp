@@ -117,7 +117,8 @@ BENCHMARK(BM_FrameHooks_Floor);
 
 void BM_Tweens_Engine(benchmark::State& state)
 {
-    TweenEngine engine;
+    Random random;
+    TweenEngine engine(random);
     std::vector<float> values(kCount);
     for (int i = 0; i < kCount; ++i)
     {
@@ -244,7 +245,8 @@ BENCHMARK(BM_MoveTweens_Floor);
 // Creation: what a timed wait or a UI fade pays when it starts, with the pool warm.
 void BM_Tweens_Create(benchmark::State& state)
 {
-    TweenEngine engine;
+    Random random;
+    TweenEngine engine(random);
     int done = 0;
     auto fill = [&]
     {

@@ -113,7 +113,7 @@ void Tween::Complete(bool withCallback)
 
 // Engine: storage
 
-TweenEngine::TweenEngine() = default;
+TweenEngine::TweenEngine(Random& random) : _random(random) {}
 
 TweenEngine::~TweenEngine()
 {

@@ -12,6 +12,7 @@
 namespace platform
 {
 
+class Random;
 class Transform;
 
 /// The standard named eases. Every tween names one; OutQuad is the default.
@@ -120,7 +121,8 @@ private:
 class TweenEngine
 {
 public:
-    TweenEngine();
+    /// Shakes draw their seeds from `random`, which must outlive the engine.
+    explicit TweenEngine(Random& random);
     ~TweenEngine();
     TweenEngine(const TweenEngine&) = delete;
     TweenEngine& operator=(const TweenEngine&) = delete;
@@ -242,7 +244,7 @@ private:
     // Tweens dropped since the live list was last closed up.
     uint32_t _dropped = 0;
     int _depth = 0;
-    uint64_t _seed = 0;
+    Random& _random;
     bool _advancing = false;
     bool _frameOpen = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/core/internal/tween_record.h"
 #include "platform/core/object.h"
+#include "platform/core/random.h"
 
 #include <algorithm>
 #include <cmath>
@@ -351,7 +352,7 @@ Tween TweenEngine::ShakePosition(Transform& t, float duration, const Vec3& stren
     r.count = Swings(vibrato, duration);
     r.param = std::clamp(randomness, 0.0f, 180.0f);
     r.fadeOut = fadeOut;
-    r.seed = SplitMix(_seed);
+    r.seed = _random.NextSeed();
     return tw;
 }
 

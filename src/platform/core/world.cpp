@@ -20,7 +20,7 @@ World::World()
 {
     _previous = _current;
     _current = this;
-    _tweens = std::make_unique<TweenEngine>();
+    _tweens = std::make_unique<TweenEngine>(_random);
     _input = std::make_unique<Input>();
     _trace = std::make_unique<Trace>(_clock);
     _store = std::make_unique<MemoryStore>();

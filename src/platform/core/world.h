@@ -2,6 +2,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/object.h"
+#include "platform/core/random.h"
 
 #include <cstdint>
 #include <memory>
@@ -133,6 +134,8 @@ public:
     /// Replaces the store (the app opens the file one; tests keep the in-memory default).
     void SetStore(std::unique_ptr<KeyValueStore> store);
     Trace& GetTrace() { return *_trace; }
+    /// The one random source of the game: every chance draw of this world comes from it, so its seed fixes them.
+    Random& GetRandom() { return _random; }
 
     /// Adds a service stepped by the world, after those added before; the world owns it. One per type: adding a
     /// second of a type already present breaks the contract (stopped in the sanitizer build); elsewhere the second
@@ -217,6 +220,7 @@ private:
     World* _previous = nullptr;
 
     GameClock _clock;
+    Random _random;
     std::vector<std::unique_ptr<GameObject>> _objects;
     std::vector<GameObject*> _roots;
     GameObject* _assetRoot = nullptr;

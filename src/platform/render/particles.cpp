@@ -2,6 +2,7 @@
 
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
+#include "platform/core/world.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,7 +119,8 @@ float ParticleSystem::Random01()
     if (_rng == 0)
     {
         // Seeded at the first emission rather than at creation, so a seed set by code after AddComponent counts.
-        const uint32_t s = seed != 0 ? static_cast<uint32_t>(seed) : _service->NextSeed() * 2654435761u;
+        const uint32_t s =
+            seed != 0 ? static_cast<uint32_t>(seed) : static_cast<uint32_t>(GetWorld().GetRandom().NextSeed() >> 32);
         // xorshift has one bad state: zero.
         _rng = s != 0 ? s : 0x9E3779B9u;
     }

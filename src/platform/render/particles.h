@@ -33,9 +33,9 @@ struct ParticleBurst
 /// A particle effect: particles emitted from the object (in bursts and/or continuously), flying out in a cone
 /// around `direction`, falling with gravity, changing size and colour over their lifetime. Simulated on game
 /// time at the end of each frame (a time scale of 0 freezes it) by the ParticleSystems service. Deterministic: a
-/// system's random stream is seeded at its first emission from `seed`, or from the order systems first emit in
-/// when `seed` is 0. Holds at most
-/// `maxParticles` (read when it is created); a full system emits nothing more. Nothing is allocated per frame.
+/// system's random stream is seeded at its first emission from `seed`, or, when `seed` is 0, with a draw from the
+/// world's random source. Holds at most `maxParticles` (read when it is created); a full system emits nothing more.
+/// Nothing is allocated per frame.
 class ParticleSystem : public Component
 {
 public:
@@ -75,7 +75,7 @@ public:
     bool worldSpace = true;
     /// A hint for the renderer: add light (sparks, fire) rather than blend over (smoke).
     bool additive = false;
-    /// Random seed, read at the first emission; 0 picks one from the order systems first emit in.
+    /// Random seed, read at the first emission; 0 draws one from the world's random source.
     int seed = 0;
 
     ParticleSystem() = default;
@@ -158,11 +158,9 @@ private:
     friend class ParticleSystem;
     void Add(ParticleSystem& s);
     void Remove(ParticleSystem& s);
-    uint32_t NextSeed() { return ++_seeds; }
 
     // Raw pointers are safe here: a system leaves the list in OnDisabled, which runs before it is freed.
     std::vector<ParticleSystem*> _live;
-    uint32_t _seeds = 0;
 };
 
 /// Registers ParticleSystem (and its burst record) with the component registry.

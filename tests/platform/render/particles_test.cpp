@@ -139,9 +139,10 @@ TEST_F(ParticlesTest, ParticlesFlyWithinTheConeAroundTheTurnedDirection)
 
 TEST_F(ParticlesTest, SameSeedSameParticlesAndAutomaticSeedsDiffer)
 {
-    auto run = [](int seed, int copies)
+    auto run = [](int seed, int copies, uint64_t worldSeed = Random::kDefaultSeed)
     {
         World w;
+        w.GetRandom().Reseed(worldSeed);
         std::vector<Vec3> out;
         for (int i = 0; i < copies; ++i)
         {
@@ -165,6 +166,8 @@ TEST_F(ParticlesTest, SameSeedSameParticlesAndAutomaticSeedsDiffer)
     EXPECT_NE(std::vector<Vec3>(automatic.begin(), automatic.begin() + 3),
               std::vector<Vec3>(automatic.begin() + 3, automatic.end()));
     EXPECT_EQ(run(0, 2), automatic);
+    EXPECT_NE(run(0, 2, 99), automatic) << "automatic seeds come from the world's random source";
+    EXPECT_EQ(run(7, 1, 99), run(7, 1)) << "a system's own seed does not";
 }
 
 TEST_F(ParticlesTest, DeactivationHidesAndReactivationPlaysAfresh)

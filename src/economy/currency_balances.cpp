@@ -78,7 +78,7 @@ void EX_CurrencyManager::OnFirstFrame()
     SetGem(Gem());
     SetFuel(Fuel());
     SetKey(Key());
-    GetWorld().GetTrace().Log(fmt::format("Money: {}", Money()));
+    GetWorld().GetTrace().Debug(fmt::format("Money: {}", Money()));
 }
 
 void EX_CurrencyManager::OnFrame()

@@ -15,6 +15,8 @@ namespace platform
 namespace
 {
 std::string Quote(std::string_view s) { return nlohmann::json(std::string(s)).dump(); }
+constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
+constexpr uint64_t kFnvPrime = 0x100000001b3ull;
 } // namespace
 
 Trace::~Trace()
@@ -38,9 +40,15 @@ bool Trace::Open(const std::string& path)
     return _file != nullptr;
 }
 
+void Trace::SetDigest(bool on)
+{
+    _digesting = on;
+    _digest = kFnvOffset;
+}
+
 void Trace::WriteLine(std::string_view kind, std::string_view fieldsJson)
 {
-    if (!_file)
+    if (!Tracing())
     {
         return;
     }
@@ -48,8 +56,16 @@ void Trace::WriteLine(std::string_view kind, std::string_view fieldsJson)
     fmt::format_to(std::back_inserter(_line), "{{\"t\":{},\"f\":{},\"kind\":\"{}\"{}{}}}\n",
                    nlohmann::json(_clock.time).dump(), _clock.frameCount, kind, fieldsJson.empty() ? "" : ",",
                    fieldsJson);
+    if (_digesting)
+    {
+        // FNV-1a: order-sensitive, so the same lines in another order are another trace.
+        for (const char c : _line)
+        {
+            _digest = (_digest ^ static_cast<unsigned char>(c)) * kFnvPrime;
+        }
+    }
     // Flushed line by line, so that a killed run leaves every line it wrote; a full device shows only here.
-    if (std::fwrite(_line.data(), 1, _line.size(), _file) == _line.size() && std::fflush(_file) == 0)
+    if (!_file || (std::fwrite(_line.data(), 1, _line.size(), _file) == _line.size() && std::fflush(_file) == 0))
     {
         return;
     }
@@ -70,7 +86,19 @@ void Trace::Log(std::string_view text)
     {
         _captured.emplace_back(text);
     }
-    if (_file)
+    if (Tracing())
+    {
+        WriteLine("log", fmt::format("\"text\":{}", Quote(text)));
+    }
+}
+
+void Trace::Debug(std::string_view text)
+{
+    if (_capture)
+    {
+        _captured.emplace_back(text);
+    }
+    if (Tracing())
     {
         WriteLine("log", fmt::format("\"text\":{}", Quote(text)));
     }
@@ -78,7 +106,7 @@ void Trace::Log(std::string_view text)
 
 void Trace::Event(std::string_view name)
 {
-    if (_file)
+    if (Tracing())
     {
         WriteLine("event", fmt::format("\"name\":{}", Quote(name)));
     }
@@ -86,7 +114,7 @@ void Trace::Event(std::string_view name)
 
 void Trace::State(std::string_view state)
 {
-    if (_file)
+    if (Tracing())
     {
         WriteLine("state", fmt::format("\"state\":{}", Quote(state)));
     }
@@ -94,7 +122,7 @@ void Trace::State(std::string_view state)
 
 void Trace::Load(int buildIndex)
 {
-    if (_file)
+    if (Tracing())
     {
         WriteLine("load", fmt::format("\"index\":{}", buildIndex));
     }
@@ -102,7 +130,7 @@ void Trace::Load(int buildIndex)
 
 void Trace::StoreWrite(std::string_view key, const StoreValue& value)
 {
-    if (!_file)
+    if (!Tracing())
     {
         return;
     }
@@ -127,7 +155,7 @@ void Trace::StoreWrite(std::string_view key, const StoreValue& value)
 
 void Trace::StoreErase()
 {
-    if (_file)
+    if (Tracing())
     {
         WriteLine("store", "\"erase\":true");
     }
@@ -135,7 +163,7 @@ void Trace::StoreErase()
 
 void Trace::Sound(std::string_view op, std::string_view name)
 {
-    if (_file)
+    if (Tracing())
     {
         WriteLine("sound", fmt::format("\"op\":{},\"name\":{}", Quote(op), Quote(name)));
     }
@@ -143,7 +171,7 @@ void Trace::Sound(std::string_view op, std::string_view name)
 
 void Trace::HapticPreset(std::string_view preset)
 {
-    if (_file)
+    if (Tracing())
     {
         WriteLine("haptic", fmt::format("\"preset\":{}", Quote(preset)));
     }
@@ -153,7 +181,7 @@ void Trace::HapticPulse(float amplitude, float frequency, float duration)
 {
     // Shortest text that reads back as the same float: 0.1f is written 0.1, not 0.10000000149011612.
     const auto number = [](float v) { return std::isfinite(v) ? fmt::format("{}", v) : std::string("null"); };
-    if (_file)
+    if (Tracing())
     {
         WriteLine("haptic", fmt::format("\"amplitude\":{},\"frequency\":{},\"duration\":{}", number(amplitude),
                                         number(frequency), number(duration)));
@@ -162,7 +190,7 @@ void Trace::HapticPulse(float amplitude, float frequency, float duration)
 
 void Trace::App(std::string_view name, std::string_view paramsJson)
 {
-    if (_file)
+    if (Tracing())
     {
         WriteLine("app", fmt::format("\"name\":{},\"params\":{}", Quote(name), paramsJson.empty() ? "{}" : paramsJson));
     }

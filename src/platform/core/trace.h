@@ -2,6 +2,7 @@
 
 #include "platform/core/clock.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -13,7 +14,8 @@ namespace platform
 struct StoreValue;
 
 /// The debug log and the --trace record: one JSON line per notable happening, each with the game time `t`, the
-/// frame `f` and a `kind`. Log lines always go to stderr; the trace file is written only when opened.
+/// frame `f` and a `kind`. Log lines go to stderr, debug lines only to the trace; the trace file is written only
+/// when opened, and its lines are summed into a digest only when asked (a recording checks its replay by it).
 class Trace
 {
 public:
@@ -30,8 +32,10 @@ public:
     /// reason goes to the log once).
     const std::string& WriteError() const { return _writeError; }
 
-    /// The engine's debug log: stderr, the trace, and the capture when on.
+    /// The engine's log: stderr, the trace, and the capture when on. For what a player or tester should see.
     void Log(std::string_view text);
+    /// A developer's note: the trace and the capture, never the console.
+    void Debug(std::string_view text);
     void Event(std::string_view name);
     void State(std::string_view state);
     void Load(int buildIndex);
@@ -49,7 +53,13 @@ public:
     /// Silences stderr (tests that provoke errors on purpose).
     void SetQuiet(bool quiet) { _quiet = quiet; }
 
+    /// Starts (or stops) summing every trace line, written to a file or not, into Digest(); starting resets it.
+    void SetDigest(bool on);
+    /// A 64-bit hash of the trace lines since SetDigest(true): two runs with one digest traced the same lines.
+    uint64_t Digest() const { return _digest; }
+
 private:
+    bool Tracing() const { return _file || _digesting; }
     void WriteLine(std::string_view kind, std::string_view fieldsJson);
 
     const GameClock& _clock;
@@ -61,6 +71,8 @@ private:
     std::string _line;
     bool _capture = false;
     bool _quiet = false;
+    bool _digesting = false;
+    uint64_t _digest = 0;
     std::vector<std::string> _captured;
 };
 

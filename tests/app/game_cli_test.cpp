@@ -36,13 +36,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    /// Runs the game on the test's store (on none of its own when `ownStore` is false).
-    GameRun Game(const std::string& args, bool ownStore = true)
+    /// Runs the game on the test's store (on none of its own when `ownStore` is false), with `env` (assignments
+    /// that override the default drivers).
+    GameRun Game(const std::string& args, bool ownStore = true, const std::string& env = "")
     {
         const fs::path errFile = dir / "stderr.txt";
         // Leak checks stay off: a screenshot run opens Mesa's GL, which keeps a few bytes to the end.
-        const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 '" +
-                                std::string(GAME_BINARY) + "' --assets '" + GAME_ASSETS_DIR + "' " +
+        const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " + env +
+                                " '" + std::string(GAME_BINARY) + "' --assets '" + GAME_ASSETS_DIR + "' " +
                                 (ownStore ? "--save '" + save.string() + "' " : std::string()) + args + " 2>'" +
                                 errFile.string() + "'";
         GameRun r;
@@ -245,6 +246,25 @@ TEST_F(GameCliTest, ATraceThatCannotBeWrittenFailsTheRunWithItsReason)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(Count(r.err, "/dev/full: cannot write the trace: No space left on device"), 1u) << r.err;
     EXPECT_EQ(LastJsonLine(r.out)["frames"], 3) << "the run itself goes on to its end";
+}
+
+TEST_F(GameCliTest, TheConsoleCarriesOneLinePerProblemAndNoDebugNotes)
+{
+    // A window run on ALSA: on a machine without a sound card the library's own eight complaints must not reach
+    // the console, only the game's one line (on a machine with one, nothing at all is said).
+    const fs::path trace = dir / "trace.jsonl";
+    GameRun r = Game("--frames 3 --trace '" + trace.string() + "'", true, "SDL_AUDIODRIVER=alsa");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("ALSA lib"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Money:"), std::string::npos) << "the balance is a debug note: " << r.err;
+    std::ifstream in(trace);
+    std::string line;
+    bool traced = false;
+    while (std::getline(in, line))
+    {
+        traced |= line.find("\"kind\":\"log\",\"text\":\"Money: 0\"") != std::string::npos;
+    }
+    EXPECT_TRUE(traced) << "the debug note goes to the trace";
 }
 
 TEST_F(GameCliTest, HeadlessScreenshotWritesAPng)

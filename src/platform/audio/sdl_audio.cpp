@@ -1,6 +1,9 @@
 #include "platform/audio/internal/mixer.h"
 
 #include <SDL2/SDL.h>
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
 
 namespace platform
 {
@@ -35,10 +38,56 @@ void SDLCALL Pull(void* user, Uint8* stream, int bytes)
     mixer->Mix(reinterpret_cast<float*>(stream), frames);
 }
 
+// ALSA's library prints its own complaints straight to stderr, eight lines on a machine with no sound card, before
+// SDL gives up and says why in one. While SDL looks for a device ALSA's complaints are dropped: SDL's error says
+// what went wrong, and the caller reports that.
+class QuietAlsa
+{
+public:
+#if defined(__linux__)
+    QuietAlsa()
+    {
+        // The library SDL itself loads, if this machine has it; without it there is nothing to quieten.
+        _library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (_library)
+        {
+            _setHandler = reinterpret_cast<SetHandler>(dlsym(_library, "snd_lib_error_set_handler"));
+        }
+        if (_setHandler)
+        {
+            _setHandler(&Drop);
+        }
+    }
+    ~QuietAlsa()
+    {
+        if (_setHandler)
+        {
+            // Null puts ALSA's own handler back: a device that fails later is heard of.
+            _setHandler(nullptr);
+        }
+        if (_library)
+        {
+            dlclose(_library);
+        }
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void Drop(const char*, int, const char*, int, const char*, ...) {}
+
+    void* _library = nullptr;
+    SetHandler _setHandler = nullptr;
+#endif
+};
+
 } // namespace
 
 std::unique_ptr<AudioOutput> OpenSdlAudioOutput(Mixer& mixer, std::string& error)
 {
+    [[maybe_unused]] const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     {
         error = SDL_GetError();

@@ -168,12 +168,37 @@ void Window::PollEvents(Input& input)
         case SDL_QUIT:
             _quit = true;
             break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            _background = true;
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            _background = false;
+            break;
         case SDL_WINDOWEVENT:
-            // A finger held while focus goes elsewhere would never see its release.
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && _holder != Holder::None)
+            switch (e.window.event)
             {
-                input.FeedPointerUp();
-                _holder = Holder::None;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                _focused = false;
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                _focused = true;
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                _shown = false;
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+            case SDL_WINDOWEVENT_SHOWN:
+                _shown = true;
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                _quit = true;
+                break;
+            default:
+                break;
             }
             break;
         case SDL_MOUSEBUTTONDOWN:
@@ -222,6 +247,11 @@ void Window::PollEvents(Input& input)
         case SDL_KEYDOWN:
         case SDL_KEYUP:
         {
+            // Escape is the desktop's way out, as the back gesture is a phone's.
+            if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE)
+            {
+                _quit = true;
+            }
             Key k;
             if (e.key.repeat == 0 && KeyOf(e.key.keysym.scancode, k))
             {
@@ -232,8 +262,16 @@ void Window::PollEvents(Input& input)
         default:
             break;
         }
+        // A finger held while the game goes to the background would never see its release: it comes back lifted.
+        if (!Active() && _holder != Holder::None)
+        {
+            input.FeedPointerUp();
+            _holder = Holder::None;
+        }
     }
     input.SetScreenSize(DrawableSize());
 }
+
+void Window::WaitForEvents(int timeoutMs) { SDL_WaitEventTimeout(nullptr, timeoutMs); }
 
 } // namespace platform

@@ -38,10 +38,16 @@ public:
 
     /// Hands every pending event to `input` and keeps its screen size equal to the drawable's. Touch and the left
     /// mouse button act as one finger (the first touch wins until it lifts), positions in drawable pixels with the
-    /// origin bottom-left; keys the game reads go to FeedKey. Losing focus lifts a held finger and pauses nothing.
+    /// origin bottom-left; keys the game reads go to FeedKey. Going inactive lifts a held finger.
     void PollEvents(Input& input);
-    /// True once the user asked to close the window.
+    /// True once the user asked to close the window (its close button, Escape, or the system quitting the app).
     bool QuitRequested() const { return _quit; }
+    /// False while the window is minimised, hidden or without keyboard focus, or the app is in the background (as
+    /// PollEvents last saw it); the game pauses then. A window starts active.
+    bool Active() const { return _focused && _shown && !_background; }
+    /// Sleeps until an event is queued or `timeoutMs` passes, leaving it queued for PollEvents (a paused game
+    /// waits here instead of spinning).
+    void WaitForEvents(int timeoutMs);
     /// The drawable size in pixels.
     Vec2 DrawableSize() const;
     /// True for an offscreen surface (opened with `headless`).
@@ -56,6 +62,9 @@ private:
     void* _context = nullptr;
     bool _headless = false;
     bool _quit = false;
+    bool _focused = true;
+    bool _shown = true;
+    bool _background = false;
     /// Which device holds the finger: none, the mouse, or a touch finger (its id in `_finger`).
     enum class Holder
     {

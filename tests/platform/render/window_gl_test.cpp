@@ -193,4 +193,57 @@ TEST_F(WindowEvents, KeysFocusLossAndQuit)
     EXPECT_TRUE(window->QuitRequested());
 }
 
+TEST_F(WindowEvents, EscapeQuits)
+{
+    Frame({Key(SDL_KEYUP, SDL_SCANCODE_ESCAPE)});
+    EXPECT_FALSE(window->QuitRequested()) << "a release left over from elsewhere is not a request";
+    Frame({Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)});
+    EXPECT_TRUE(window->QuitRequested());
+}
+
+TEST_F(WindowEvents, HiddenOrUnfocusedIsInactiveAndComesBackWithTheFingerLifted)
+{
+    auto windowEvent = [](Uint8 what)
+    {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    };
+    auto appEvent = [](Uint32 type)
+    {
+        SDL_Event e{};
+        e.type = type;
+        return e;
+    };
+    struct Case
+    {
+        const char* why;
+        SDL_Event away;
+        SDL_Event back;
+    };
+    const Case cases[] = {
+        {"another window took the keyboard", windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+         windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
+        {"minimised", windowEvent(SDL_WINDOWEVENT_MINIMIZED), windowEvent(SDL_WINDOWEVENT_RESTORED)},
+        {"hidden", windowEvent(SDL_WINDOWEVENT_HIDDEN), windowEvent(SDL_WINDOWEVENT_SHOWN)},
+        {"a phone sent the app to the background", appEvent(SDL_APP_DIDENTERBACKGROUND),
+         appEvent(SDL_APP_DIDENTERFOREGROUND)},
+    };
+    EXPECT_TRUE(window->Active()) << "a window starts active";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        Frame({Mouse(SDL_MOUSEBUTTONDOWN, 50, 50)});
+        ASSERT_TRUE(input.PointerHeld());
+        Frame({c.away});
+        EXPECT_FALSE(window->Active());
+        EXPECT_TRUE(input.PointerUp()) << "the finger is lifted as the game goes away";
+        Frame({Mouse(SDL_MOUSEMOTION, 60, 60)});
+        Frame({c.back});
+        EXPECT_TRUE(window->Active());
+        EXPECT_FALSE(input.PointerHeld()) << "and it comes back lifted";
+    }
+}
+
 } // namespace

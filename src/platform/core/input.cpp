@@ -2,18 +2,25 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fmt/format.h>
 
 namespace platform
 {
 
+namespace
+{
+constexpr std::pair<std::string_view, Key> kKeyNames[] = {
+    {"space", Key::Space}, {"s", Key::S},           {"z", Key::Z},       {"c", Key::C},
+    {"r", Key::R},         {"lshift", Key::LShift}, {"left", Key::Left}, {"right", Key::Right},
+};
+// A recording prints its times to the microsecond: a fed time further than this from the clock is another clock.
+constexpr double kRecordedTimeTolerance = 2e-6;
+} // namespace
+
 bool KeyFromName(std::string_view name, Key& out)
 {
-    static constexpr std::pair<std::string_view, Key> kNames[] = {
-        {"space", Key::Space}, {"s", Key::S},           {"z", Key::Z},       {"c", Key::C},
-        {"r", Key::R},         {"lshift", Key::LShift}, {"left", Key::Left}, {"right", Key::Right},
-    };
-    for (const auto& [n, k] : kNames)
+    for (const auto& [n, k] : kKeyNames)
     {
         if (n == name)
         {
@@ -22,6 +29,18 @@ bool KeyFromName(std::string_view name, Key& out)
         }
     }
     return false;
+}
+
+std::string_view KeyName(Key k)
+{
+    for (const auto& [n, key] : kKeyNames)
+    {
+        if (key == k)
+        {
+            return n;
+        }
+    }
+    return "?";
 }
 
 namespace
@@ -54,11 +73,31 @@ bool ParseNumber(std::string_view s, double& out)
     const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && ptr == s.data() + s.size();
 }
+
+bool IsSettingName(std::string_view word) { return !word.empty() && word[0] >= 'a' && word[0] <= 'z'; }
+
+// One `steps` value: "0.0167" is one frame of that length, "0.0167*30" thirty of them.
+bool ParseSteps(std::string_view word, std::vector<float>& out)
+{
+    const size_t star = word.find('*');
+    double step = 0;
+    double count = 1;
+    if (!ParseNumber(word.substr(0, star), step) || !(step >= 0 && step < 1e6) ||
+        (star != std::string_view::npos &&
+         (!ParseNumber(word.substr(star + 1), count) || count < 1 || count > 1e7 || count != std::floor(count))))
+    {
+        return false;
+    }
+    out.insert(out.end(), static_cast<size_t>(count), static_cast<float>(step));
+    return true;
+}
 } // namespace
 
-bool ParseInputScript(std::string_view text, std::string_view fileName, std::vector<InputEvent>& out,
-                      std::string& error)
+bool ParseInputScript(std::string_view text, std::string_view fileName, InputScript& script, std::string& error)
 {
+    std::vector<InputEvent>& out = script.events;
+    // For each event, how many frame steps came before it: a recording's events belong to the frame of the last.
+    std::vector<size_t> stepsBefore;
     int lineNo = 0;
     size_t pos = 0;
     while (pos <= text.size())
@@ -86,6 +125,38 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, std::vec
             return false;
         };
         InputEvent e;
+        e.line = lineNo;
+        if (!ParseNumber(w[0], e.time) && IsSettingName(w[0]))
+        {
+            if (w[0] == "steps")
+            {
+                if (w.size() < 2)
+                {
+                    return fail("'steps' takes the real seconds of one or more frames (S, or S*COUNT)");
+                }
+                for (size_t i = 1; i < w.size(); ++i)
+                {
+                    if (!ParseSteps(w[i], script.steps))
+                    {
+                        return fail(fmt::format("'{}' is not a frame's real seconds (S, or S*COUNT)", w[i]));
+                    }
+                }
+            }
+            else
+            {
+                ScriptSetting setting{lineNo, {}};
+                for (const std::string_view word : w)
+                {
+                    setting.words.emplace_back(word);
+                }
+                script.settings.push_back(std::move(setting));
+            }
+            if (end == text.size())
+            {
+                break;
+            }
+            continue;
+        }
         if (!ParseNumber(w[0], e.time) || e.time < 0)
         {
             return fail(fmt::format("'{}' is not a game time in seconds", w[0]));
@@ -103,7 +174,18 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, std::vec
                 return fail(fmt::format("'{}' takes two screen fractions X Y", kind));
             }
             e.kind = kind == "down" ? InputEvent::Kind::Down : InputEvent::Kind::Move;
-            e.position = Vec2(static_cast<float>(x), static_cast<float>(y));
+            e.position = glm::dvec2(x, y);
+        }
+        else if (kind == "screen")
+        {
+            double width = 0, height = 0;
+            if (w.size() != 4 || !ParseNumber(w[2], width) || !ParseNumber(w[3], height) || !(width >= 1) ||
+                !(height >= 1) || width > 65536 || height > 65536)
+            {
+                return fail("'screen' takes the drawable's width and height in pixels");
+            }
+            e.kind = InputEvent::Kind::Screen;
+            e.position = glm::dvec2(width, height);
         }
         else if (kind == "up")
         {
@@ -127,12 +209,47 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, std::vec
             return fail(fmt::format("unknown event '{}'", kind));
         }
         out.push_back(e);
+        stepsBefore.push_back(script.steps.size());
         if (end == text.size())
         {
             break;
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
+    if (script.steps.empty())
+    {
+        std::stable_sort(out.begin(), out.end(),
+                         [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
+        return true;
+    }
+    // A recording keeps the order it was written in: with time at a standstill only the frames tell events apart.
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        if (stepsBefore[i] == 0)
+        {
+            error = fmt::format("{}:{}: in a recording every event follows the steps line of its frame", fileName,
+                                out[i].line);
+            return false;
+        }
+        out[i].frame = static_cast<long>(stepsBefore[i]) - 1;
+    }
+    return true;
+}
+
+bool ParseInputScript(std::string_view text, std::string_view fileName, std::vector<InputEvent>& out,
+                      std::string& error)
+{
+    InputScript script;
+    if (!ParseInputScript(text, fileName, script, error))
+    {
+        return false;
+    }
+    if (!script.settings.empty())
+    {
+        const ScriptSetting& s = script.settings.front();
+        error = fmt::format("{}:{}: '{}' is not a game time in seconds", fileName, s.line, s.words.front());
+        return false;
+    }
+    out.insert(out.end(), script.events.begin(), script.events.end());
     return true;
 }
 
@@ -148,14 +265,26 @@ void Input::SetScript(std::vector<InputEvent> events)
 {
     _script = std::move(events);
     _scriptNext = 0;
+    _scriptFrame = 0;
+    _mismatch.reset();
 }
 
 void Input::BeginFrame(double gameTime)
 {
-    while (_scriptNext < _script.size() && _script[_scriptNext].time <= gameTime + 1e-9)
+    while (_scriptNext < _script.size())
     {
-        const InputEvent& e = _script[_scriptNext++];
-        const Vec2 px = e.position * _screen;
+        const InputEvent& e = _script[_scriptNext];
+        if (e.frame >= 0 ? e.frame > _scriptFrame : e.time > gameTime + 1e-9)
+        {
+            break;
+        }
+        ++_scriptNext;
+        if (e.frame >= 0 && !_mismatch && std::abs(e.time - gameTime) > kRecordedTimeTolerance)
+        {
+            _mismatch = ScriptMismatch{e.line, e.time, gameTime};
+        }
+        const Vec2 px(static_cast<float>(e.position.x * static_cast<double>(_screen.x)),
+                      static_cast<float>(e.position.y * static_cast<double>(_screen.y)));
         switch (e.kind)
         {
         case InputEvent::Kind::Down:
@@ -177,7 +306,19 @@ void Input::BeginFrame(double gameTime)
         case InputEvent::Kind::KeyUp:
             FeedKey(e.key, false);
             break;
+        case InputEvent::Kind::Screen:
+            // Pointer events after it in the script are placed on the new size.
+            _screen = Vec2(e.position);
+            break;
         }
+    }
+    ++_scriptFrame;
+
+    _frameEvents.clear();
+    if (_screen != _frameScreen)
+    {
+        _frameScreen = _screen;
+        _frameEvents.push_back({gameTime, InputEvent::Kind::Screen, glm::dvec2(_screen), Key::Space, -1, 0});
     }
 
     _pressed = false;
@@ -187,8 +328,34 @@ void Input::BeginFrame(double gameTime)
         k.pressed = false;
         k.released = false;
     }
+    const auto fraction = [this](Vec2 px)
+    {
+        return glm::dvec2(_screen.x > 0 ? static_cast<double>(px.x) / static_cast<double>(_screen.x) : 0.0,
+                          _screen.y > 0 ? static_cast<double>(px.y) / static_cast<double>(_screen.y) : 0.0);
+    };
     for (const Raw& r : _raw)
     {
+        InputEvent seen{gameTime, InputEvent::Kind::Move, glm::dvec2(0), r.key, -1, 0};
+        switch (r.kind)
+        {
+        case Raw::Kind::Down:
+            seen.kind = InputEvent::Kind::Down;
+            seen.position = fraction(r.position);
+            break;
+        case Raw::Kind::Move:
+            seen.position = fraction(r.position);
+            break;
+        case Raw::Kind::Up:
+            seen.kind = InputEvent::Kind::Up;
+            break;
+        case Raw::Kind::KeyDown:
+            seen.kind = InputEvent::Kind::KeyDown;
+            break;
+        case Raw::Kind::KeyUp:
+            seen.kind = InputEvent::Kind::KeyUp;
+            break;
+        }
+        _frameEvents.push_back(seen);
         switch (r.kind)
         {
         case Raw::Kind::Down:

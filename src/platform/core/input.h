@@ -3,6 +3,7 @@
 #include "platform/core/math.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,10 @@ enum class Key
 /// The key for a script name ("space", "lshift", ...); false when unknown.
 bool KeyFromName(std::string_view name, Key& out);
 
-/// One scripted input event at a game time.
+/// The script name of a key ("space", "lshift", ...).
+std::string_view KeyName(Key k);
+
+/// One input event of a script or a recording, at a time in seconds of running time (unscaled game time).
 struct InputEvent
 {
     enum class Kind
@@ -37,19 +41,55 @@ struct InputEvent
         Up,
         Key,
         KeyDown,
-        KeyUp
+        KeyUp,
+        /// The drawable changed size (a window resized, a recording's first frame).
+        Screen
     };
     double time = 0;
     Kind kind = Kind::Move;
-    /// Screen fractions, origin bottom-left (finger events).
-    Vec2 position{0};
+    /// Finger events: screen fractions, origin bottom-left. Screen: the size in pixels. Doubles, so that a
+    /// recorded pixel position comes back as exactly the same float.
+    glm::dvec2 position{0};
     Key key = Key::Space;
+    /// In a recording, the frame it is fed in (0: the first frame after SetScript); -1: when the game clock
+    /// reaches `time`.
+    long frame = -1;
+    /// The script line it was read from (0 for an event a device fed), for messages.
+    int line = 0;
 };
 
-/// Parses an input script (one event per line, '#' comments). On a bad line returns false and sets `error`
-/// to "FILE:LINE: what is wrong".
+/// A script line that is not an input event: one of the session's settings (a recording's build, seed, starting
+/// store...), left to whoever runs the session. `words[0]` is its name.
+struct ScriptSetting
+{
+    int line = 0;
+    std::vector<std::string> words;
+};
+
+/// A parsed input script. A recording also has the real length of every frame it played (its `steps` lines);
+/// its events then belong to the frame whose step they follow, and their times are checked as they are fed.
+struct InputScript
+{
+    std::vector<InputEvent> events;
+    /// Real seconds of each frame, in order; empty for a script played by time alone.
+    std::vector<float> steps;
+    std::vector<ScriptSetting> settings;
+};
+
+/// Parses an input script (one event per line, '#' comments) or a recording. On a bad line returns false and sets
+/// `error` to "FILE:LINE: what is wrong". Lines that start with a word rather than a time are settings.
+bool ParseInputScript(std::string_view text, std::string_view fileName, InputScript& out, std::string& error);
+/// The events of a script that has no settings (a line starting with a word is refused as not a time).
 bool ParseInputScript(std::string_view text, std::string_view fileName, std::vector<InputEvent>& out,
                       std::string& error);
+
+/// Where a recording's event met a game clock other than the one it was recorded at.
+struct ScriptMismatch
+{
+    int line = 0;
+    double recorded = 0;
+    double reached = 0;
+};
 
 /// Pointer, touch and keyboard state of the current frame. Backends (the window, a script, a test) feed raw
 /// events at any time; the world calls BeginFrame at the start of each frame, which turns them into this
@@ -84,10 +124,18 @@ public:
     void FeedPointerUp();
     void FeedKey(Key k, bool down);
 
-    /// Replaces the script; its events are fed when the game clock reaches their time.
+    /// Replaces the script; its events are fed when the game clock reaches their time, or a recording's in the
+    /// frame they were recorded in (frames counted from this call).
     void SetScript(std::vector<InputEvent> events);
+    /// The first recorded event fed at a running time other than its own (the replay has left the recording), if
+    /// any.
+    const std::optional<ScriptMismatch>& Mismatch() const { return _mismatch; }
     /// Called by the world at the start of each frame with the unscaled time of that frame (script times).
     void BeginFrame(double gameTime);
+    /// What this frame's state was made from, in the order it arrived, as script events at this frame's time
+    /// (fingers in screen fractions; a Screen event first when the size changed since the last frame). Valid
+    /// until the next BeginFrame: a recorder reads it after each frame.
+    const std::vector<InputEvent>& FrameEvents() const { return _frameEvents; }
 
 private:
     struct KeyState
@@ -122,6 +170,10 @@ private:
     std::vector<Raw> _raw;
     std::vector<InputEvent> _script;
     size_t _scriptNext = 0;
+    long _scriptFrame = 0;
+    std::optional<ScriptMismatch> _mismatch;
+    std::vector<InputEvent> _frameEvents;
+    Vec2 _frameScreen{0};
 };
 
 } // namespace platform

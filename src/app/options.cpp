@@ -58,6 +58,8 @@ bool ParseAssignment(const std::string& text, StoreAssignment& out, std::string&
 std::optional<int> ParseOptions(int argc, char** argv, Options& out)
 {
     CLI::App cli{"Oxygen Run: a one-finger action game. Runs in a window, or headless with --headless."};
+    cli.footer("In a window the left mouse button is the finger; Space earns one DNA and one gem (a testing "
+               "shortcut);\nEscape or closing the window quits. Minimised or unfocused, the game pauses.");
     cli.add_flag("--headless", out.headless, "Run without a window (default length: 10 s of game time)");
     auto* seconds = cli.add_option("--seconds", out.seconds, "Stop after this much game time (seconds)");
     auto* frames = cli.add_option("--frames", out.frames, "Stop after this many frames");
@@ -68,12 +70,17 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out)
     cli.add_flag("--dump-store", out.dumpStore, "Print every stored key as JSON, then exit");
     cli.add_option("--scene", out.scene, "Start at this build index instead of the boot scene");
     cli.add_option("--scene-file", out.sceneFile, "Open a scene file that is not in the build list");
-    cli.add_option("--input", out.inputFile, "Scripted input file");
+    auto* input = cli.add_option("--input", out.inputFile, "Scripted input, or a recording to replay");
     auto* shot = cli.add_option("--screenshot", out.screenshot, "Render the frame at --at seconds to this PNG");
     cli.add_option("--at", out.screenshotAt, "Game time of the screenshot (seconds)")->needs(shot);
     cli.add_option("--trace", out.tracePath, "Write one JSON line per notable happening to this file");
     cli.add_option("--assets", out.assetsDir, "The assets folder");
-    cli.add_flag("--autoplay", out.autoplay, "Let the game play itself");
+    cli.add_option("--record", out.recordPath, "Write the session as it is played to this file (a recording)");
+    cli.add_option("--replay", out.replayPath, "Replay a recording headless, from the store it began with")
+        ->excludes(input);
+    cli.add_option("--seed", out.seed, "Seed of the game's random draws (default: a recording's, else 1)");
+    // Accepted, but kept out of --help until the game can play itself.
+    cli.add_flag("--autoplay", out.autoplay)->group("");
     try
     {
         cli.parse(argc, argv);
@@ -109,6 +116,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out)
     {
         fmt::print(stderr, "--scene and --scene-file cannot be used together\n");
         return 2;
+    }
+    if (!out.replayPath.empty())
+    {
+        out.headless = true;
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,11 @@ struct Options
     double screenshotAt = 0;
     std::string tracePath;
     std::string assetsDir;
+    /// Write the session as it is played to this file.
+    std::string recordPath;
+    /// Replay this recording headless, from the store it recorded.
+    std::string replayPath;
+    std::optional<uint64_t> seed;
     bool autoplay = false;
 };
 

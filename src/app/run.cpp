@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include "app/session.h"
 #include "app/setup.h"
 #include "app/summary.h"
 #include "platform/core/app_events.h"
@@ -42,55 +43,122 @@ void ApplySets(platform::KeyValueStore& store, const std::vector<StoreAssignment
     }
 }
 
-bool LoadInputScript(platform::World& world, const std::string& path)
+// Puts the store back as the session found it: every key it recorded and nothing else.
+void RestoreStore(platform::KeyValueStore& store, const Session& session)
 {
-    std::string text;
-    if (!platform::ReadTextFile(path, text))
+    store.DeleteAll();
+    for (const auto& [key, v] : session.store)
     {
-        fmt::print(stderr, "{}: cannot read the input script\n", path);
+        switch (v.kind)
+        {
+        case platform::StoreKind::Int:
+            store.SetInt(key, v.i);
+            break;
+        case platform::StoreKind::Float:
+            store.SetFloat(key, v.f);
+            break;
+        case platform::StoreKind::String:
+            store.SetString(key, v.s);
+            break;
+        }
+    }
+}
+
+// Says how the replay's end compares with the recording's; false when they differ.
+bool CheckEnd(const Session& session, platform::World& world, const std::string& summary)
+{
+    const SessionEnd& end = *session.end;
+    const long frames = world.Clock().frameCount;
+    if (frames != end.frames)
+    {
+        fmt::print(stderr, "{}:{}: the recording ends at frame {} and this run at frame {}: its end is not compared\n",
+                   session.path, end.line, end.frames, frames);
+        return true;
+    }
+    if (summary != end.summary)
+    {
+        fmt::print(stderr, "{}:{}: the replay ended unlike the recording\n  recorded {}\n  replayed {}\n", session.path,
+                   end.line, end.summary, summary);
         return false;
     }
-    std::vector<platform::InputEvent> events;
-    std::string error;
-    if (!platform::ParseInputScript(text, path, events, error))
+    if (world.GetTrace().Digest() != end.traceDigest)
     {
-        fmt::print(stderr, "{}\n", error);
+        fmt::print(stderr,
+                   "{}:{}: the replay ended alike but traced other happenings on the way (trace digest {:016x}, "
+                   "recorded {:016x})\n",
+                   session.path, end.line, world.GetTrace().Digest(), end.traceDigest);
         return false;
     }
-    world.GetInput().SetScript(std::move(events));
     return true;
 }
 
 } // namespace
 
-int Run(const Options& options)
+int Run(const Options& options, const LoopHooks& hooks)
 {
     RegisterAllComponents();
 
-    const std::string storePath = options.savePath.empty() ? platform::DefaultStorePath() : options.savePath;
-    platform::StoreOpenResult opened = platform::OpenSqliteStore(storePath);
-    if (!opened.message.empty())
+    // The input is read first: a recording says how the run begins (seed, scene, store).
+    const bool replay = !options.replayPath.empty();
+    Session session;
+    const std::string& inputPath = replay ? options.replayPath : options.inputFile;
+    std::string error;
+    if (!inputPath.empty() && !LoadSession(inputPath, session, error))
     {
-        fmt::print(stderr, "{}\n", opened.message);
+        fmt::print(stderr, "{}\n", error);
+        return 2;
     }
-    if (!opened.store)
+    if (!session.build.empty() && session.build != BuildId())
     {
-        return 3;
+        fmt::print(stderr,
+                   "{}:{}: recorded by build {}, this is build {}: if the game has changed since, the replay will "
+                   "part from the recording, and says where\n",
+                   session.path, session.buildLine, session.build, BuildId());
     }
-    ApplySets(*opened.store, options.sets);
+    if (session.IsRecording() && !session.end)
+    {
+        fmt::print(stderr,
+                   "{}: the recording has no end line (cut short, by a crash or a kill?): replaying its {} "
+                   "frames\n",
+                   session.path, session.script.steps.size());
+    }
+
+    // A replay without --save runs on a store of its own: replaying must not overwrite anyone's progress.
+    std::unique_ptr<platform::KeyValueStore> store;
+    std::string storePath;
+    if (replay && options.savePath.empty())
+    {
+        store = std::make_unique<platform::MemoryStore>();
+    }
+    else
+    {
+        storePath = options.savePath.empty() ? platform::DefaultStorePath() : options.savePath;
+        platform::StoreOpenResult opened = platform::OpenSqliteStore(storePath);
+        if (!opened.message.empty())
+        {
+            fmt::print(stderr, "{}\n", opened.message);
+        }
+        if (!opened.store)
+        {
+            return 3;
+        }
+        store = std::move(opened.store);
+    }
+    if (replay)
+    {
+        RestoreStore(*store, session);
+    }
+    ApplySets(*store, options.sets);
     if (options.dumpStore)
     {
-        fmt::print("{}\n", DumpStoreJson(*opened.store));
+        fmt::print("{}\n", DumpStoreJson(*store));
         return 0;
     }
 
     platform::World world;
-    world.SetStore(std::move(opened.store));
-    if (!options.tracePath.empty() && !world.GetTrace().Open(options.tracePath))
-    {
-        fmt::print(stderr, "{}: cannot open the trace file: {}\n", options.tracePath, world.GetTrace().OpenError());
-        return 2;
-    }
+    world.SetStore(std::move(store));
+    const uint64_t seed = options.seed.value_or(session.seed.value_or(platform::Random::kDefaultSeed));
+    world.GetRandom().Reseed(seed);
 
     auto& files = world.AddService(
         std::make_unique<platform::SceneFiles>(options.assetsDir.empty() ? GAME_ASSETS_DIR : options.assetsDir));
@@ -103,24 +171,51 @@ int Run(const Options& options)
         return 2;
     }
     world.SetSceneSource(&files);
-    AddEngineServices(world, !options.headless);
-    // What a release build would report to its analytics service, readable beside the progress it belongs to.
-    platform::AppEvents::Of(world).SetLogFile(
-        std::filesystem::path(storePath).replace_extension("events.jsonl").string());
-
-    if (!options.inputFile.empty() && !LoadInputScript(world, options.inputFile))
+    const bool headless = options.headless;
+    AddEngineServices(world, !headless);
+    // What a release build would report to its analytics service, readable beside the progress it belongs to. A
+    // replay in memory has no progress to sit beside, and writes nothing.
+    if (!storePath.empty())
     {
-        return 2;
+        platform::AppEvents::Of(world).SetLogFile(
+            std::filesystem::path(storePath).replace_extension("events.jsonl").string());
     }
 
-    bool sceneOk = true;
-    if (!options.sceneFile.empty())
+    // The trace starts with the game: what the machine's devices said while the services opened went to the
+    // console, and differs between a window and a headless replay of it.
+    if (!options.tracePath.empty() && !world.GetTrace().Open(options.tracePath))
     {
-        sceneOk = world.ReplaceScene([&](platform::World& w) { return files.BuildFile(w, options.sceneFile); });
+        fmt::print(stderr, "{}: cannot open the trace file: {}\n", options.tracePath, world.GetTrace().OpenError());
+        return 2;
+    }
+    SessionRecorder recorder;
+    if (!options.recordPath.empty() || session.end)
+    {
+        world.GetTrace().SetDigest(true);
+    }
+
+    // The command line chooses the first scene; else the recording's; else the boot scene.
+    SessionStart start{seed, options.scene, options.sceneFile};
+    if (!options.scene && options.sceneFile.empty())
+    {
+        start.scene = session.scene;
+        start.sceneFile = session.sceneFile;
+    }
+    if (!options.recordPath.empty() && !recorder.Open(options.recordPath, start, world.Store(), error))
+    {
+        fmt::print(stderr, "{}\n", error);
+        return 2;
+    }
+    world.GetInput().SetScript(session.script.events);
+
+    bool sceneOk = true;
+    if (!start.sceneFile.empty())
+    {
+        sceneOk = world.ReplaceScene([&](platform::World& w) { return files.BuildFile(w, start.sceneFile); });
     }
     else
     {
-        const int first = options.scene.value_or(0);
+        const int first = start.scene.value_or(0);
         if (first >= files.Count())
         {
             fmt::print(stderr, "--scene {}: the build list has {} scenes\n", first, files.Count());
@@ -129,16 +224,37 @@ int Run(const Options& options)
         sceneOk = world.LoadSceneNow(first);
     }
 
-    const int exitCode = RunLoop(world, options);
+    LoopSettings settings;
+    settings.headless = headless;
+    settings.seconds = options.seconds;
+    settings.frames = options.frames;
+    settings.screenshot = options.screenshot;
+    settings.screenshotAt = options.screenshotAt;
+    settings.steps = session.IsRecording() ? &session.script.steps : nullptr;
+    settings.surfaceSize = session.StartScreen();
+    settings.recorder = recorder.IsOpen() ? &recorder : nullptr;
+    settings.inputPath = inputPath;
+    const LoopResult result = RunLoop(world, settings, hooks);
     world.Quit();
-    if (options.headless || exitCode == kRanHeadless)
+
+    const std::string summary = SummaryJson(world);
+    recorder.Close(world, summary);
+    if (headless || result.headless)
     {
-        fmt::print("{}\n", SummaryJson(world));
+        fmt::print("{}\n", summary);
     }
+    const bool endsAlike = !session.end || CheckEnd(session, world, summary);
     // A scene with errors still runs (what could be read was built), but the run reports the failure; so does a
     // run whose trace, asked for on the command line, could not be written to the end.
-    const bool ok = sceneOk && world.GetTrace().WriteError().empty();
-    return exitCode == kRanHeadless ? (ok ? 0 : 1) : (ok ? exitCode : 1);
+    if (!sceneOk || !world.GetTrace().WriteError().empty())
+    {
+        return 1;
+    }
+    if (result.exitCode != 0)
+    {
+        return result.exitCode;
+    }
+    return result.leftRecording || !endsAlike ? kLeftRecording : 0;
 }
 
 } // namespace app

@@ -1,5 +1,7 @@
 #include "app/summary.h"
 
+#include "framework/ex_game_manager.h"
+#include "framework/game_state.h"
 #include "platform/core/store.h"
 #include "platform/core/world.h"
 
@@ -8,6 +10,13 @@
 
 namespace app
 {
+
+std::string GameStateName(platform::World& world)
+{
+    // Look, never create: the summary must not add a game manager to a scene that has none.
+    const auto* manager = world.FindObjectOfType<game::EX_GameManager>();
+    return manager ? std::string(game::StateName(manager->state)) : std::string("none");
+}
 
 std::string DumpStoreJson(const platform::KeyValueStore& store)
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/options.h"
-
 #include <string>
 
 namespace platform
@@ -12,12 +10,6 @@ class World;
 
 namespace app
 {
-
-/// RunLoop's code for "ran headless to the end" (a window run returns 0 or an error code).
-inline constexpr int kRanHeadless = -1;
-
-/// Runs frames until the limit, the end of the game or the window closing.
-int RunLoop(platform::World& world, const Options& options);
 
 /// The name of the loaded scene's game state ("Play", "Pause", ...), or "none" when the scene has no game manager.
 std::string GameStateName(platform::World& world);

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace
 {
@@ -265,6 +266,85 @@ TEST_F(GameCliTest, TheConsoleCarriesOneLinePerProblemAndNoDebugNotes)
         traced |= line.find("\"kind\":\"log\",\"text\":\"Money: 0\"") != std::string::npos;
     }
     EXPECT_TRUE(traced) << "the debug note goes to the trace";
+}
+
+TEST_F(GameCliTest, AReplaySaysWhereItsRecordingIsDamagedOrFromElsewhere)
+{
+    std::ofstream(dir / "walk.input") << "0.5 down 0.5 0.3\n0.6 move 0.5 0.4\n1.5 key space\n2.0 up\n";
+    const fs::path recording = dir / "walk.rec";
+    GameRun recorded = Game("--headless --seconds 3 --set Currency=float:5000 --input '" +
+                            (dir / "walk.input").string() + "' --record '" + recording.string() + "'");
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(recording);
+        for (std::string line; std::getline(in, line);)
+        {
+            lines.push_back(line);
+        }
+    }
+    // The line (1-based) that starts with `prefix`, the first after line `after`.
+    auto lineOf = [&](const std::string& prefix, size_t after = 0)
+    {
+        for (size_t i = after; i < lines.size(); ++i)
+        {
+            if (lines[i].rfind(prefix, 0) == 0)
+            {
+                return i + 1;
+            }
+        }
+        ADD_FAILURE() << "no line starts with " << prefix;
+        return size_t{0};
+    };
+    const size_t build = lineOf("build ");
+    const size_t firstDown = lineOf("0.5", 0);
+    const size_t stepsBeforeMove = lineOf("steps ", firstDown);
+    const size_t end = lineOf("end ");
+    ASSERT_TRUE(build && firstDown && stepsBeforeMove && end);
+    const std::string name = recording.filename().string();
+    // The six frames between the press at 0.5 s and the move at 0.6 s, and the same six with the first made longer.
+    const std::string sixFrames = lines[stepsBeforeMove - 1];
+    ASSERT_EQ(sixFrames.substr(sixFrames.size() - 2), "*6") << sixFrames;
+    const std::string longerFirst = "steps 0.25 " + sixFrames.substr(6, sixFrames.size() - 8) + "*5";
+
+    struct Case
+    {
+        const char* why;
+        size_t line;
+        std::string replacement;
+        int exitCode;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the recording as written", 0, "", 0, ""},
+        {"another build made it: said, and the replay goes on", build, "build elsewhere-1234", 0,
+         name + ":" + std::to_string(build) + ": recorded by build elsewhere-1234"},
+        {"cut short by a crash: said, and what it holds replays", end, "", 0, "has no end line"},
+        {"a damaged frame length", stepsBeforeMove, "steps 0.01x", 2,
+         name + ":" + std::to_string(stepsBeforeMove) + ": '0.01x' is not a frame's real seconds"},
+        {"a frame made longer: the next event meets another clock", stepsBeforeMove, longerFirst, 5,
+         "the replay has left the recording"},
+        {"another starting balance: the run ends otherwise", lineOf("store Currency"), "store Currency float 4000", 5,
+         "the replay ended unlike the recording"},
+        {"frames lost from the middle", stepsBeforeMove, "# (lost)", 2, "the end line counts"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        std::ofstream out(recording);
+        for (size_t i = 0; i < lines.size(); ++i)
+        {
+            out << (i + 1 == c.line ? c.replacement : lines[i]) << "\n";
+        }
+        out.close();
+        GameRun r = Game("--replay '" + recording.string() + "'");
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+        if (c.exitCode == 0 && c.line != end)
+        {
+            EXPECT_EQ(LastJsonLine(r.out), LastJsonLine(recorded.out)) << "the replay ends as the run did";
+        }
+    }
 }
 
 TEST_F(GameCliTest, HeadlessScreenshotWritesAPng)

@@ -74,6 +74,12 @@ bool ParseNumber(std::string_view s, double& out)
     return ec == std::errc() && ptr == s.data() + s.size();
 }
 
+} // namespace
+
+bool ParseScriptNumber(std::string_view word, double& out) { return ParseNumber(word, out); }
+
+namespace
+{
 bool IsSettingName(std::string_view word) { return !word.empty() && word[0] >= 'a' && word[0] <= 'z'; }
 
 // One `steps` value: "0.0167" is one frame of that length, "0.0167*30" thirty of them.

@@ -25,6 +25,9 @@ enum class Key
     Count
 };
 
+/// Reads a number as scripts write them (decimal or exponent form, the whole word); false for anything else.
+bool ParseScriptNumber(std::string_view word, double& out);
+
 /// The key for a script name ("space", "lshift", ...); false when unknown.
 bool KeyFromName(std::string_view name, Key& out);
 

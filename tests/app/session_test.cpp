@@ -5,6 +5,11 @@
 
 #include "app/loop.h"
 #include "app/run.h"
+#include "app/session.h"
+#include "platform/core/input.h"
+#include "platform/core/store.h"
+#include "platform/core/world.h"
+#include "support/alloc_counter.h"
 
 #include <SDL2/SDL.h>
 #include <array>
@@ -82,6 +87,51 @@ TEST(FramePacer, ALateFrameIsMadeUpAndAStallStartsAfresh)
     clock.Advance(3);
     pacer.Restart();
     EXPECT_NEAR(pacer.NextFrame(), 0.02, 1e-9) << "after a pause the time away is not handed on";
+}
+
+TEST(SessionRecorder, RecordingAFrameAllocatesNothingOnceWarm)
+{
+    const fs::path path = fs::temp_directory_path() / "recorder_alloc_test.rec";
+    platform::MemoryStore store;
+    store.SetFloat("Currency", 5000);
+    app::SessionRecorder recorder;
+    std::string error;
+    ASSERT_TRUE(recorder.Open(path.string(), {7, 1, ""}, store, error)) << error;
+    platform::Input input;
+    input.SetScreenSize(platform::Vec2(540, 960));
+    // A finger dragged every frame, pressed, lifted and a key tapped every tenth, and steps that seldom repeat: the
+    // busiest recording.
+    auto frame = [&](int i)
+    {
+        if (i % 10 == 0)
+        {
+            input.FeedPointerDown(platform::Vec2(100, 200));
+            input.FeedKey(platform::Key::Space, true);
+            input.FeedKey(platform::Key::Space, false);
+        }
+        input.FeedPointerMove(platform::Vec2(100 + static_cast<float>(i % 300) * 0.37f, 200));
+        if (i % 10 == 5)
+        {
+            input.FeedPointerUp();
+        }
+        input.BeginFrame(i / 60.0);
+        recorder.OnFrame(0.016f + static_cast<float>(i % 7) * 1e-4f, input);
+    };
+    for (int i = 0; i < 100; ++i)
+    {
+        frame(i);
+    }
+    const alloc_counter::Scope scope;
+    for (int i = 100; i < 400; ++i)
+    {
+        frame(i);
+    }
+    EXPECT_EQ(scope.Count(), 0);
+    platform::World world;
+    recorder.Close(world, "{}");
+    std::ifstream in(path);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(in), {}).find("store Currency float 5000"), std::string::npos);
+    fs::remove(path);
 }
 
 SDL_Event Mouse(Uint32 type, int x, int y)

@@ -111,8 +111,8 @@ int Run(const Options& options, const LoopHooks& hooks)
     if (!session.build.empty() && session.build != BuildId())
     {
         fmt::print(stderr,
-                   "{}:{}: recorded by build {}, this is build {}: if the game has changed since, the replay will "
-                   "part from the recording, and says where\n",
+                   "{}:{}: recorded by build {}, this is build {}: replaying, and saying where the game now plays "
+                   "otherwise\n",
                    session.path, session.buildLine, session.build, BuildId());
     }
     if (session.IsRecording() && !session.end)

@@ -272,7 +272,7 @@ TEST_F(GameCliTest, AReplaySaysWhereItsRecordingIsDamagedOrFromElsewhere)
 {
     std::ofstream(dir / "walk.input") << "0.5 down 0.5 0.3\n0.6 move 0.5 0.4\n1.5 key space\n2.0 up\n";
     const fs::path recording = dir / "walk.rec";
-    GameRun recorded = Game("--headless --seconds 3 --set Currency=float:5000 --input '" +
+    GameRun recorded = Game("--headless --seconds 3 --seed 42 --set Currency=float:5000 --input '" +
                             (dir / "walk.input").string() + "' --record '" + recording.string() + "'");
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
     std::vector<std::string> lines;
@@ -297,6 +297,7 @@ TEST_F(GameCliTest, AReplaySaysWhereItsRecordingIsDamagedOrFromElsewhere)
         return size_t{0};
     };
     const size_t build = lineOf("build ");
+    EXPECT_TRUE(lineOf("seed 42")) << "the seed it played with";
     const size_t firstDown = lineOf("0.5", 0);
     const size_t stepsBeforeMove = lineOf("steps ", firstDown);
     const size_t end = lineOf("end ");
@@ -345,6 +346,32 @@ TEST_F(GameCliTest, AReplaySaysWhereItsRecordingIsDamagedOrFromElsewhere)
             EXPECT_EQ(LastJsonLine(r.out), LastJsonLine(recorded.out)) << "the replay ends as the run did";
         }
     }
+
+    // Into a store file (every run here names one with --save) the replay restores the recorded start, and only
+    // that: a key it never held is gone.
+    {
+        std::ofstream out(recording);
+        for (const std::string& line : lines)
+        {
+            out << line << "\n";
+        }
+    }
+    ASSERT_EQ(Game("--set Stray=int:1 --set Currency=float:1 --dump-store").exitCode, 0);
+    GameRun r = Game("--replay '" + recording.string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json stored = nlohmann::json::parse(Game("--dump-store").out, nullptr, false);
+    EXPECT_FALSE(stored.contains("Stray")) << stored;
+    EXPECT_EQ(stored["Currency"]["value"], 5000.0) << stored;
+}
+
+TEST_F(GameCliTest, HelpListsTheDesktopKeysAndNoOptionThatDoesNothing)
+{
+    GameRun help = Game("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("Escape"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--record"), std::string::npos);
+    EXPECT_EQ(help.out.find("--autoplay"), std::string::npos) << "the game cannot play itself yet";
+    EXPECT_EQ(Game("--headless --frames 1 --autoplay").exitCode, 0) << "though a command line that asks still runs";
 }
 
 TEST_F(GameCliTest, HeadlessScreenshotWritesAPng)

@@ -314,6 +314,27 @@ TEST_F(WindowSession, ARecordedWindowSessionReplaysHeadlessByteForByte)
     EXPECT_EQ(ReadFile(inputTrace), played);
 }
 
+TEST_F(WindowSession, EscapeEndsTheSessionCleanly)
+{
+    app::Options play = WindowOptions("escape");
+    play.recordPath = (dir / "escape.rec").string();
+    FakeClock clock;
+    app::LoopHooks hooks;
+    hooks.clock = &clock;
+    hooks.beforePoll = [&](long pass)
+    {
+        if (pass == 30)
+        {
+            SDL_Event e = Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+            SDL_PushEvent(&e);
+        }
+    };
+    ASSERT_EQ(app::Run(play, hooks), 0);
+    // The game's quit hooks ran (they note a clean quit in the store) and the recording has its end.
+    EXPECT_NE(ReadFile(play.tracePath).find("\"key\":\"appQuit\""), std::string::npos);
+    EXPECT_NE(ReadFile(play.recordPath).find("\nend 30 "), std::string::npos) << ReadFile(play.recordPath);
+}
+
 TEST_F(WindowSession, AWindowAwayFromTheScreenStandsStillAndComesBackWithTheFingerLifted)
 {
     app::Options play = WindowOptions("away");

@@ -79,6 +79,7 @@ public:
     /// Creates `path` and writes the start; false with `error` set when the file cannot be written.
     bool Open(const std::string& path, const SessionStart& start, const platform::KeyValueStore& store,
               std::string& error);
+    /// True between a successful Open and Close.
     bool IsOpen() const { return _file != nullptr; }
     /// Notes a frame just stepped: the real seconds it was given and the input events it read.
     void OnFrame(float realStep, const platform::Input& input);

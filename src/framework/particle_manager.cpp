@@ -2,6 +2,8 @@
 
 #include "framework/object_pool.h"
 #include "platform/core/object.h"
+#include "platform/core/trace.h"
+#include "platform/core/world.h"
 #include "platform/render/particles.h"
 
 namespace game
@@ -9,13 +11,15 @@ namespace game
 
 namespace
 {
-// Plays the copy's effect (its children's too) and books its return to the pool.
+// Plays the copy's effect (its children's too), notes it in the trace and books its return to the pool.
 platform::GameObject* PlayAndGiveBack(ObjectPool& pool, platform::GameObject* copy, float destroyTime)
 {
     if (!copy)
     {
         return nullptr;
     }
+    const platform::Vec3 at = copy->Xform().Position();
+    pool.GetWorld().GetTrace().Effect(copy->Name(), at.x, at.y, at.z);
     if (auto* ps = copy->GetComponent<platform::ParticleSystem>())
     {
         ps->Play();

@@ -188,6 +188,16 @@ void Trace::HapticPulse(float amplitude, float frequency, float duration)
     }
 }
 
+void Trace::Effect(std::string_view name, float x, float y, float z)
+{
+    if (_file)
+    {
+        const auto number = [](float v) { return std::isfinite(v) ? fmt::format("{}", v) : std::string("null"); };
+        WriteLine("effect",
+                  fmt::format("\"name\":{},\"position\":[{},{},{}]", Quote(name), number(x), number(y), number(z)));
+    }
+}
+
 void Trace::App(std::string_view name, std::string_view paramsJson)
 {
     if (Tracing())

@@ -44,6 +44,8 @@ public:
     void Sound(std::string_view op, std::string_view name);
     void HapticPreset(std::string_view preset);
     void HapticPulse(float amplitude, float frequency, float duration);
+    /// A particle effect played from template `name` at world (x, y, z).
+    void Effect(std::string_view name, float x, float y, float z);
     /// `paramsJson` is a JSON object text.
     void App(std::string_view name, std::string_view paramsJson);
 

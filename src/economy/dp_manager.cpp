@@ -3,10 +3,18 @@
 #include "framework/save_keys.h"
 #include "platform/core/store.h"
 
+#include <cmath>
+
 namespace game
 {
 
-float DPManager::Stored(std::string_view key, float field) const { return GetWorld().Store().GetFloat(key, field); }
+float DPManager::Stored(std::string_view key, float field) const
+{
+    // An override that is not a number (or is infinite) would poison every stat made from it: the designer's
+    // value stands instead.
+    const float stored = GetWorld().Store().GetFloat(key, field);
+    return std::isfinite(stored) ? stored : field;
+}
 
 int DPManager::StoredLevel(std::string_view id) const { return GetWorld().Store().GetInt(keys::IncLevel(id), 0); }
 

@@ -11,7 +11,8 @@ namespace game
 
 /// The designers' tuning values and the open-world stats they make with the stored upgrade levels. Every value
 /// that has an override key is read from the store under that key first, with the field as the default, so a
-/// stored value always wins; nothing is cached, so a purchase shows at the next read.
+/// finite stored value always wins (a stored NaN or infinity reads as the field); nothing is cached, so a purchase
+/// shows at the next read.
 class DPManager : public Singleton<DPManager>, public IAdsSetting
 {
 public:

@@ -15,6 +15,7 @@
 #include "platform/ui/register.h"
 #include "platform/ui/ui_system.h"
 #include "player/register.h"
+#include "runner/register.h"
 
 namespace app
 {
@@ -30,6 +31,7 @@ void RegisterAllComponents()
     framework::RegisterComponents();
     economy::RegisterComponents();
     player::RegisterComponents();
+    runner::RegisterComponents();
 }
 
 void AddEngineServices(platform::World& world, bool realDevices)

@@ -2,6 +2,7 @@
 
 #include "economy/currency_manager.h"
 #include "economy/player_stat_manager.h"
+#include "framework/cheat_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/ex_time_manager.h"
 #include "framework/object_pool.h"
@@ -33,9 +34,6 @@ bool InPlay()
     const EX_GameManager* manager = EX_GameManager::Instance();
     return manager && manager->state == STATE::Play;
 }
-
-// SPEEDMODE_SEAM
-float SpeedMultiplier() { return 1.0f; }
 
 } // namespace
 
@@ -109,6 +107,21 @@ void PlayerController::OnFrame()
     {
         t.SetPosition(platform::Vec3(x, p.y, p.z));
     }
+}
+
+float PlayerController::SpeedMultiplier()
+{
+    // Only a test panel the scene holds counts: one made from nothing could come up frozen. Looked for once.
+    if (!_cheatsLooked)
+    {
+        _cheatsLooked = true;
+        if (const CheatManager* cheats = GetWorld().FindObjectOfType<CheatManager>())
+        {
+            _cheats = cheats->Self<CheatManager>();
+        }
+    }
+    const CheatManager* cheats = _cheats.Get();
+    return cheats && cheats->speedMode ? 2.0f : 1.0f;
 }
 
 void PlayerController::Move(float dt)

@@ -10,6 +10,8 @@
 namespace game
 {
 
+class CheatManager;
+
 /// Which conveyor the runner stands on.
 enum class PlatformStates : int32_t
 {
@@ -91,6 +93,8 @@ public:
 
 private:
     void Move(float dt);
+    /// 2 while the test panel's speed mode is on, else 1.
+    float SpeedMultiplier();
     void Shoot(float dt);
     void Stumble();
     void ReachEnd(platform::Collider& end);
@@ -99,6 +103,8 @@ private:
     platform::Vec3 delta{0};
     platform::Handle<platform::RigidBody> playerRb;
     float shootTimer = 0.5f;
+    platform::Handle<CheatManager> _cheats;
+    bool _cheatsLooked = false;
     bool _firstEnableDone = false;
 };
 

@@ -15,8 +15,10 @@
 #include "runner/player_controller.h"
 #include "runner/player_runner_controller.h"
 #include "runner/quadradic_curve.h"
+#include "runner/runner_animator.h"
 #include "runner/runner_bullet.h"
 #include "runner/stage_trigger.h"
+#include "runner/track.h"
 #include "runner/traps.h"
 
 #include <cmath>
@@ -225,6 +227,11 @@ void RegisterMovement(platform::Registry& r)
             });
     r.Register<RunnerAnimator>("RunnerAnimator");
     r.Register<StageTrigger>("StageTrigger").Op("Interact", &StageTrigger::Interact);
+    r.Register<TrackFollower>("TrackFollower")
+        .Field("target", &TrackFollower::target)
+        .Field("sideShare", &TrackFollower::sideShare)
+        .Validate([](TrackFollower& c, LoadContext& ctx) { RequireFinite(c.sideShare, 0.35f, "sideShare", ctx); });
+    r.Register<TrackProgress>("TrackProgress").Field("finish", &TrackProgress::finish);
 }
 
 void RegisterGates(platform::Registry& r)

@@ -5,6 +5,7 @@
 #include "platform/core/world.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace game;
 using platform::Curve;
@@ -97,6 +98,24 @@ TEST_F(Stats, LevelsAndOverrideKeysFeedEveryStatAtTheNextRead)
     // The scene's own field is the default an override replaces.
     Dp().baseOxyGen = 99;
     EXPECT_FLOAT_EQ(Dp().Oxygen(), 30);
+}
+
+TEST_F(Stats, AnOverrideThatIsNoFiniteNumberReadsAsTheDesignersValue)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    Store().SetFloat("BaseOxygen", nan);
+    Store().SetFloat("BaseRate", inf);
+    Store().SetFloat("GateMaxEarn", -inf);
+    Store().SetFloat("FinishWallDistance", nan);
+    Dp().baseOxyGen = 20;
+    EXPECT_FLOAT_EQ(Dp().Oxygen(), 20);
+    EXPECT_FLOAT_EQ(Dp().BaseFireRateValue(), 1);
+    EXPECT_FLOAT_EQ(Dp().GateMaxEarnValue(), 200);
+    EXPECT_FLOAT_EQ(Dp().FinishWallDistanceValue(), 10);
+    EXPECT_FLOAT_EQ(Psm().BulletRate(), 1) << "the gun keeps its designed rate";
+    Store().SetFloat("BaseOxygen", -3);
+    EXPECT_FLOAT_EQ(Dp().Oxygen(), -3) << "a finite value still wins, however odd";
 }
 
 TEST_F(Stats, UnlockFlagsCountOnlyWhenExactlyOne)

@@ -79,7 +79,7 @@ TEST_F(Health, ThePoolKeepsOnePointWhateverTheArmour)
         {-100, 1, "a pool of nothing keeps one point"},
         {-150, 1, "so does one below nothing"},
         {-1e30f, 1, "however far below"},
-        {std::numeric_limits<float>::quiet_NaN(), 1, "and an armour that is no number"},
+        {std::numeric_limits<float>::quiet_NaN(), 100, "a stored armour that is no number reads as the designer's"},
     };
     for (const Case& c : cases)
     {

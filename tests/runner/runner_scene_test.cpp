@@ -12,6 +12,7 @@
 #include "runner/level_end.h"
 #include "runner/player_controller.h"
 #include "runner/runner_autoplay.h"
+#include "support/alloc_counter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,6 +192,39 @@ TEST_F(RunnerScene, BadRunnerDataIsReportedWithItsFileObjectAndField)
     ASSERT_NE(gate, nullptr);
     EXPECT_EQ(gate->StatID(), "FireRate");
     EXPECT_EQ(gate->GateColors.size(), 2u);
+}
+
+} // namespace
+
+namespace
+{
+
+// Once the engine's lists have grown to what the track asks of them (a first run through it), a second run's stretch
+// of track (gates shot at and run through, obstacles met, conveyors ridden, the stage row moving on) allocates
+// nothing.
+TEST_F(RunnerScene, SteadyFramesOnTheTrackAllocateNothing)
+{
+    auto runTo = [this](float z)
+    {
+        while (controller->Xform().Position().z < z && world.Clock().time < 200)
+        {
+            world.StepFrames(1);
+        }
+    };
+    Open();
+    Tap({0.5f, 0.6f});
+    runTo(140);
+    world.LoadScene(kRunnerIndex);
+    world.StepFrames(2);
+    controller = world.FindObjectOfType<PlayerController>();
+    ASSERT_NE(controller, nullptr);
+    Tap({0.5f, 0.6f});
+    runTo(55);
+    alloc_counter::Scope steady;
+    const long frame = world.Clock().frameCount;
+    runTo(140);
+    EXPECT_GT(world.Clock().frameCount - frame, 300);
+    EXPECT_EQ(steady.Count(), 0);
 }
 
 } // namespace

@@ -344,6 +344,8 @@ void RegisterObstacles(platform::Registry& r)
                     Phase& p = c.Phases[i];
                     const std::string at = fmt::format("Phases[{}]", i);
                     RequireEnum(p.mode, 3, game::mode::explode, at + ".mode", ctx);
+                    RequireEnum(p.easeType, static_cast<int>(platform::Ease::InOutBack) + 1, platform::Ease::OutQuad,
+                                at + ".easeType", ctx);
                     RequireFinite(p.vector, at + ".vector", ctx);
                     RequireNonNegative(p.time, 0, at + ".time", ctx);
                     RequireNonNegative(p.delay, 0, at + ".delay", ctx);

@@ -1,3 +1,4 @@
+#include "framework/cheat_manager.h"
 #include "runner/obstacles.h"
 #include "runner/platforms.h"
 #include "runner/runner_fixture.h"
@@ -66,6 +67,20 @@ TEST_F(RunnerMovement, WithNoFingerItRunsStraightAtItsSpeedAndKeepsToTheTrack)
     runner->Xform().SetPosition(Vec3(-9, 0, runner->Xform().Position().z));
     StepFrames(1);
     EXPECT_EQ(runner->Xform().Position().x, -controller->clampValue);
+}
+
+TEST_F(RunnerMovement, TheTestPanelsSpeedModeDoublesTheForwardSpeed)
+{
+    auto& cheats = world.CreateObject("Cheats").AddComponent<CheatManager>();
+    Play();
+    StepFrames(2);
+    EXPECT_EQ(body->velocity.z, controller->runSpeed);
+    cheats.SetSpeedMode();
+    StepFrames(1);
+    EXPECT_EQ(body->velocity.z, 2 * controller->runSpeed);
+    cheats.SetSpeedMode();
+    StepFrames(1);
+    EXPECT_EQ(body->velocity.z, controller->runSpeed);
 }
 
 TEST_F(RunnerMovement, DraggingSteersTowardsTheDragScaledTwiceBySensitivity)

@@ -1,28 +1,15 @@
 #include "runner/runner_random.h"
 
-#include <random>
+#include "platform/core/random.h"
+#include "platform/core/world.h"
 
 namespace game::runner_random
 {
 
-namespace
-{
-
-std::mt19937& Stream()
-{
-    static std::mt19937 stream(0x5EED2026u);
-    return stream;
-}
-
-} // namespace
-
 int Int(int lo, int hi)
 {
-    if (hi <= lo)
-    {
-        return lo;
-    }
-    return std::uniform_int_distribution<int>(lo, hi)(Stream());
+    platform::World* w = platform::World::CurrentOrNull();
+    return w ? w->GetRandom().RangeInclusive(lo, hi) : lo;
 }
 
 float Float(float lo, float hi)
@@ -33,16 +20,13 @@ float Float(float lo, float hi)
         lo = hi;
         hi = t;
     }
-    if (!(hi > lo))
-    {
-        return lo;
-    }
-    return std::uniform_real_distribution<float>(lo, hi)(Stream());
+    platform::World* w = platform::World::CurrentOrNull();
+    return w ? w->GetRandom().Range(lo, hi) : lo;
 }
 
 platform::Vec3 InsideUnitSphere()
 {
-    for (;;)
+    for (int tries = 0; tries < 64; ++tries)
     {
         const platform::Vec3 p(Float(-1, 1), Float(-1, 1), Float(-1, 1));
         const float d = glm::dot(p, p);
@@ -52,8 +36,7 @@ platform::Vec3 InsideUnitSphere()
             return p;
         }
     }
+    return platform::Vec3(0, 1, 0);
 }
-
-void Seed(uint32_t seed) { Stream().seed(seed); }
 
 } // namespace game::runner_random

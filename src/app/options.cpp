@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "platform/core/numbers.h"
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cmath>
@@ -35,8 +37,7 @@ bool ParseAssignment(const std::string& text, StoreAssignment& out, std::string&
     else if (kind == "float")
     {
         out.kind = StoreAssignment::Kind::Float;
-        const auto [ptr, ec] = std::from_chars(b, e, out.f);
-        if (ec != std::errc() || ptr != e || !std::isfinite(out.f))
+        if (!platform::ParseNumber(value, out.f) || !std::isfinite(out.f))
         {
             error = fmt::format("--set '{}': '{}' is not a finite number", text, value);
             return false;

@@ -1,7 +1,8 @@
 #include "platform/core/input.h"
 
+#include "platform/core/numbers.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -66,12 +67,6 @@ std::vector<std::string_view> Words(std::string_view line)
         }
     }
     return words;
-}
-
-bool ParseNumber(std::string_view s, double& out)
-{
-    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && ptr == s.data() + s.size();
 }
 
 } // namespace
@@ -175,7 +170,7 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, InputScr
         if (kind == "down" || kind == "move")
         {
             double x = 0, y = 0;
-            if (w.size() != 4 || !ParseNumber(w[2], x) || !ParseNumber(w[3], y))
+            if (w.size() != 4 || !platform::ParseNumber(w[2], x) || !platform::ParseNumber(w[3], y))
             {
                 return fail(fmt::format("'{}' takes two screen fractions X Y", kind));
             }

@@ -1,9 +1,8 @@
 #include "platform/core/object.h"
 #include "platform/render/internal/gl.h"
+#include "platform/render/internal/gl_api.h"
 #include "platform/render/particles.h"
 #include "platform/render/render_scene.h"
-
-#include <epoxy/gl.h>
 
 namespace platform
 {

@@ -1,7 +1,8 @@
 #include "platform/render/internal/gl.h"
 
+#include "platform/render/internal/gl_api.h"
+
 #include <algorithm>
-#include <epoxy/gl.h>
 #include <fmt/format.h>
 
 namespace platform::render_detail
@@ -9,10 +10,17 @@ namespace platform::render_detail
 
 namespace
 {
+#if defined(__EMSCRIPTEN__)
+// GLSL ES 3.00 is GLSL 3.30 for everything the shaders use, once the precisions are stated.
+constexpr const char* kVersionLine = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+constexpr const char* kVersionLine = "#version 330 core\n";
+#endif
+
 GLuint Compile(GLenum kind, const char* prefix, const char* source, std::string& error)
 {
     const GLuint s = glCreateShader(kind);
-    const char* parts[] = {"#version 330 core\n", prefix, source};
+    const char* parts[] = {kVersionLine, prefix, source};
     glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
@@ -28,6 +36,32 @@ GLuint Compile(GLenum kind, const char* prefix, const char* source, std::string&
     return s;
 }
 } // namespace
+
+bool ContextSupported(std::string& error)
+{
+#if defined(__EMSCRIPTEN__)
+    // The window asked for WebGL 2 and fails to open without it: every call the renderer makes is there.
+    (void)error;
+    return true;
+#else
+    if (epoxy_gl_version() < 33)
+    {
+        error = "OpenGL 3.3 or later is needed";
+        return false;
+    }
+    return true;
+#endif
+}
+
+void ClearDepth(float depth)
+{
+#if defined(__EMSCRIPTEN__)
+    glClearDepthf(depth);
+#else
+    // glClearDepthf is core only from 4.1; a 3.3 driver may lack it.
+    glClearDepth(static_cast<double>(depth));
+#endif
+}
 
 uint32_t BuildProgram(const char* vertex, const char* fragment, std::string& error, const char* fragmentPrefix)
 {

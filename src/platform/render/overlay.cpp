@@ -1,7 +1,7 @@
 #include "platform/render/internal/gl.h"
+#include "platform/render/internal/gl_api.h"
 
 #include <algorithm>
-#include <epoxy/gl.h>
 
 namespace platform
 {

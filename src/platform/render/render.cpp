@@ -4,13 +4,13 @@
 #include "platform/core/world.h"
 #include "platform/render/camera.h"
 #include "platform/render/internal/gl.h"
+#include "platform/render/internal/gl_api.h"
 #include "platform/render/meshes.h"
 #include "platform/render/particles.h"
 #include "platform/render/render_scene.h"
 
 #include <SDL2/SDL.h>
 #include <algorithm>
-#include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <stb/stb_image_write.h>
 
@@ -54,9 +54,8 @@ bool Renderer::Init(std::string& error)
         error = "no GL context is current: open a window first";
         return false;
     }
-    if (epoxy_gl_version() < 33)
+    if (!ContextSupported(error))
     {
-        error = "OpenGL 3.3 or later is needed";
         return false;
     }
     if (!_impl->InitScene(error) || !_impl->InitEffects(error) || !_impl->InitOverlay(error))
@@ -190,7 +189,7 @@ const FrameStats& Renderer::Render(World& world, const DrawList* overlay)
     const Color bg = camera ? camera->backgroundColor : Color(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
     glClearColor(bg.x, bg.y, bg.z, 1);
-    glClearDepth(1);
+    ClearDepth(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (camera)
     {

@@ -8,6 +8,11 @@
 #include <fmt/format.h>
 #include <string>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 namespace platform
 {
 
@@ -47,6 +52,23 @@ bool KeyOf(SDL_Scancode code, Key& out)
 }
 
 SDL_Window* Sdl(void* w) { return static_cast<SDL_Window*>(w); }
+
+#if defined(__EMSCRIPTEN__)
+EM_JS(int, PageWidth, (), { return window.innerWidth; });
+EM_JS(int, PageHeight, (), { return window.innerHeight; });
+
+/// The canvas's size in CSS pixels: the whole page when it stands upright, else the tallest portrait (9:16)
+/// column that fits, so that the game keeps its phone layout on a wide desktop window.
+void PortraitLayout(int& width, int& height)
+{
+    width = std::max(PageWidth(), 1);
+    height = std::max(PageHeight(), 1);
+    if (width > height)
+    {
+        width = std::max(height * 9 / 16, 1);
+    }
+}
+#endif
 } // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error)
@@ -56,6 +78,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         error = "a window is already open";
         return nullptr;
     }
+#if !defined(__EMSCRIPTEN__)
     // Headless must mean offscreen whatever the environment says; otherwise SDL_VIDEODRIVER may pick a driver.
     if (options.headless)
     {
@@ -65,6 +88,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     {
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
+#endif
     // Touches arrive as touch events only; the mouse is read separately, so neither is seen twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -73,6 +97,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         error = fmt::format("no display: {}", SDL_GetError());
         return nullptr;
     }
+#if !defined(__EMSCRIPTEN__)
     if (!options.headless)
     {
         // With no display server SDL quietly falls back to its offscreen driver: a window nobody can see is no
@@ -89,19 +114,33 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#else
+    // The page is the display, headless or not: WebGL 2, which is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 
+#if !defined(__EMSCRIPTEN__)
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.headless)
     {
         flags |= SDL_WINDOW_HIDDEN;
     }
-    SDL_Window* w = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     std::max(options.width, 1), std::max(options.height, 1), flags);
+    const int width = std::max(options.width, 1), height = std::max(options.height, 1);
+#else
+    // Not resizable: SDL would then stretch the canvas over the whole page; PollEvents keeps the portrait layout.
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    int width = 0, height = 0;
+    PortraitLayout(width, height);
+#endif
+    SDL_Window* w =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!w)
     {
         error = fmt::format("cannot open a window: {}", SDL_GetError());
@@ -117,8 +156,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     SDL_GL_MakeCurrent(w, ctx);
+#if !defined(__EMSCRIPTEN__)
     // Headless frames are for screenshots and tests: never wait for a display that is not there.
     SDL_GL_SetSwapInterval(options.vsync && !options.headless ? 1 : 0);
+#endif
 
     std::unique_ptr<Window> window(new Window());
     window->_window = w;
@@ -151,6 +192,18 @@ void Window::Present() { SDL_GL_SwapWindow(Sdl(_window)); }
 
 void Window::PollEvents(Input& input)
 {
+#if defined(__EMSCRIPTEN__)
+    // The page may have turned, resized or moved to a screen of another pixel ratio.
+    int width = 0, height = 0, nowWidth = 0, nowHeight = 0;
+    PortraitLayout(width, height);
+    SDL_GetWindowSize(Sdl(_window), &nowWidth, &nowHeight);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    if (width != nowWidth || height != nowHeight || ratio != _pixelRatio)
+    {
+        _pixelRatio = ratio;
+        SDL_SetWindowSize(Sdl(_window), width, height);
+    }
+#endif
     const Vec2 drawable = DrawableSize();
     int ww = 0, wh = 0;
     SDL_GetWindowSize(Sdl(_window), &ww, &wh);

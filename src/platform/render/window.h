@@ -24,7 +24,8 @@ struct WindowOptions
 };
 
 /// The game's window (or offscreen surface) with an OpenGL 3.3 core context made current on open, and the
-/// source of pointer, touch and key events. One at a time per process.
+/// source of pointer, touch and key events. One at a time per process. In a browser it is the page's canvas, laid
+/// out in portrait at the device's pixel ratio, with a WebGL 2 (OpenGL ES 3.0) context.
 class Window
 {
 public:
@@ -73,6 +74,8 @@ private:
         Touch
     } _holder = Holder::None;
     int64_t _finger = 0;
+    /// The page's device pixel ratio the canvas was last sized for (web only).
+    double _pixelRatio = 0;
 };
 
 } // namespace platform

@@ -24,8 +24,13 @@ class World;
 namespace render_detail
 {
 
-/// Compiles and links a program from sources without their #version line (each gets "#version 330 core", the
-/// fragment shader then `fragmentPrefix`, e.g. defines); 0 with `error` set when GLSL rejects it.
+/// True when the current context has every call the renderer makes; else false with `error` saying why.
+bool ContextSupported(std::string& error);
+/// Sets the depth buffer's clear value (0..1) through whichever call the context has.
+void ClearDepth(float depth);
+/// Compiles and links a program from sources without their #version line (each gets the context's version line:
+/// GLSL 3.30 core, or GLSL ES 3.00 with high precision on the web; the fragment shader then `fragmentPrefix`, e.g.
+/// defines); 0 with `error` set when GLSL rejects it.
 uint32_t BuildProgram(const char* vertex, const char* fragment, std::string& error, const char* fragmentPrefix = "");
 /// Uploads `bytes` into a stream buffer bound to `target`, growing its storage (never shrinking) when needed.
 void StreamUpload(uint32_t target, uint32_t buffer, size_t& capacity, const void* data, size_t bytes);

@@ -38,13 +38,15 @@ set(game_modules framework economy player loot enemies runner app)
 
 # Third-party headers (by include prefix) and the source modules that may include them. Tests and benchmarks may
 # reach them directly to build fixtures and floors.
-set(third_party SDL epoxy GL sqlite3 nlohmann stb)
+set(third_party SDL epoxy GL sqlite3 nlohmann stb emscripten)
 set(third_SDL platform/render platform/audio)
 set(third_epoxy platform/render)
 set(third_GL platform/render)
 set(third_sqlite3 platform/store)
 set(third_nlohmann platform/core platform/anim app)
 set(third_stb platform/render platform/ui)
+# The browser is reached only from the rooms that differ there: the window and GL context, the store, the loop.
+set(third_emscripten platform/render platform/store app)
 
 # The module a file belongs to, and whether it is project source (held to the third-party rule).
 function(module_of rel out_module out_is_source)
@@ -96,7 +98,7 @@ foreach(rel ${files})
         else()
             set(target "")
         endif()
-        if(path MATCHES "^(SDL|epoxy|GL|sqlite3|nlohmann|stb)")
+        if(path MATCHES "^(SDL|epoxy|GL|sqlite3|nlohmann|stb|emscripten)")
             set(lib ${CMAKE_MATCH_1})
             if(is_source AND NOT module IN_LIST third_${lib})
                 string(REPLACE ";" ", " owners "${third_${lib}}")

@@ -33,20 +33,16 @@ public:
     }
 };
 
+#if !defined(__EMSCRIPTEN__)
 // A paused game looks for its return this often (and for a quit): seldom enough to cost nothing.
 constexpr int kPausedWaitMs = 100;
+#endif
 
-struct Limits
-{
-    double seconds;
-    long frames;
-    // A game frozen at time scale 0 never reaches a game-time limit; a headless run stops after ample frames.
-    double frameCap;
-};
+} // namespace
 
-Limits LimitsFor(const LoopSettings& s, bool headless)
+LoopLimits LimitsFor(const LoopSettings& s, bool headless)
 {
-    Limits l{1e300, -1, 1e300};
+    LoopLimits l{1e300, -1, 1e300};
     if (s.frames)
     {
         l.frames = *s.frames;
@@ -71,8 +67,6 @@ Limits LimitsFor(const LoopSettings& s, bool headless)
     }
     return l;
 }
-
-} // namespace
 
 FrameClock& SteadyFrameClock()
 {
@@ -107,6 +101,8 @@ double FramePacer::NextFrame()
     return step;
 }
 
+#if !defined(__EMSCRIPTEN__)
+// A browser calls the frames itself: its loop is in loop_web.cpp.
 LoopResult RunLoop(platform::World& world, const LoopSettings& settings, const LoopHooks& hooks)
 {
     LoopResult result;
@@ -153,7 +149,7 @@ LoopResult RunLoop(platform::World& world, const LoopSettings& settings, const L
         world.GetInput().SetScreenSize(window->DrawableSize());
     }
 
-    const Limits limits = LimitsFor(settings, headless);
+    const LoopLimits limits = LimitsFor(settings, headless);
     const float fixedDt = 1.0f / static_cast<float>(world.Clock().targetFrameRate);
     FramePacer pacer(hooks.clock ? *hooks.clock : SteadyFrameClock(), world.Clock().targetFrameRate);
     bool shotTaken = !wantsShot;
@@ -236,5 +232,7 @@ LoopResult RunLoop(platform::World& world, const LoopSettings& settings, const L
     }
     return result;
 }
+
+#endif
 
 } // namespace app

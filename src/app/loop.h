@@ -78,6 +78,19 @@ struct LoopHooks
     std::function<void(long pass)> beforePoll;
 };
 
+/// When a run stops: after `frames` frames (-1: no limit) or `seconds` of game time; a headless run whose game time
+/// stands still (time scale 0) stops after `frameCap` frames.
+struct LoopLimits
+{
+    double seconds;
+    long frames;
+    double frameCap;
+};
+
+/// The limits the settings ask for; headless with none asked: a recording's frames, else up to the screenshot,
+/// else ten seconds.
+LoopLimits LimitsFor(const LoopSettings& settings, bool headless);
+
 /// How the loop ended.
 struct LoopResult
 {

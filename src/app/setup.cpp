@@ -41,7 +41,12 @@ void AddEngineServices(platform::World& world, bool realDevices)
     platform::RenderScene::Of(world);
     platform::ParticleSystems::Of(world);
     world.AddService(platform::AudioSystem::Create(world, realDevices));
+#if defined(__EMSCRIPTEN__)
+    // A browser has no rumble device for SDL to find; the web loop gives haptics the page's vibration instead.
+    world.AddService(platform::Haptics::Create(world, false));
+#else
     world.AddService(platform::Haptics::Create(world, realDevices));
+#endif
     auto& ui = world.AddService(std::make_unique<platform::UiSystem>(world));
     ui.SetWorldToScreen(
         [](const platform::Vec3& p)

@@ -13,8 +13,13 @@ if [ "$(id -u)" -ne 0 ]; then
     SUDO="sudo"
 fi
 
-# Tools: the compiler, a browser for the test, and what apt's source download and SQLite's generator need.
-PACKAGES=(emscripten chromium dpkg-dev tcl make nodejs npm)
+# Tools: the compiler and the build tools, the header-only libraries and the font the game compiles in, a browser
+# for the test, and what apt's source download and SQLite's generator need.
+PACKAGES=(
+    emscripten cmake ninja-build ccache make
+    libglm-dev nlohmann-json3-dev libfmt-dev libcli11-dev libstb-dev fonts-dejavu-core
+    chromium dpkg-dev tcl nodejs npm
+)
 missing=()
 for p in "${PACKAGES[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -35,30 +40,27 @@ fetch_source() {
     local package=$1 dest=$2
     [ -d "$dest" ] && return 0
     local apt=$deps/apt
-    if [ ! -d "$apt/lists" ]; then
-        mkdir -p "$apt/sources.list.d" "$apt/lists/partial"
-        local found=0
+    local options=(-o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts="$apt/sources.list.d"
+        -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache")
+    if ! compgen -G "$apt/lists/*Sources*" >/dev/null; then
+        rm -rf "$apt"
+        mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial"
         for f in /etc/apt/sources.list.d/*.sources; do
-            [ -f "$f" ] || continue
-            sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt/sources.list.d/$(basename "$f")"
-            found=1
+            [ -f "$f" ] && sed 's/^Types:.*/Types: deb-src/' "$f" >"$apt/sources.list.d/$(basename "$f")"
         done
         if [ -f /etc/apt/sources.list ]; then
             sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >"$apt/sources.list"
-            [ -s "$apt/sources.list" ] && found=1
-        fi
-        if [ $found -eq 0 ]; then
-            echo "web_deps: no apt sources on this machine to fetch $package's source from" >&2
-            exit 1
         fi
         touch "$apt/sources.list"
-        apt-get -qq -o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts="$apt/sources.list.d" \
-            -o Dir::State::Lists="$apt/lists" update
+        if [ ! -s "$apt/sources.list" ] && ! compgen -G "$apt/sources.list.d/*.sources" >/dev/null; then
+            echo "web_deps: this machine lists no apt sources to fetch $package's source from" >&2
+            exit 1
+        fi
+        apt-get -qq "${options[@]}" update
     fi
     local work
     work=$(mktemp -d "$deps/src.XXXXXX")
-    (cd "$work" && apt-get -qq -o Dir::Etc::SourceList="$apt/sources.list" \
-        -o Dir::Etc::SourceParts="$apt/sources.list.d" -o Dir::State::Lists="$apt/lists" source "$package" >/dev/null)
+    (cd "$work" && apt-get -qq "${options[@]}" source "$package" >/dev/null)
     local unpacked
     unpacked=$(find "$work" -mindepth 1 -maxdepth 1 -type d | head -n 1)
     mv "$unpacked" "$dest"

@@ -1,3 +1,4 @@
 #include "platform/physics/internal/collision_grid.h"
 #include <SDL2/SDL.h>
+#include <emscripten/html5.h>
 #include <fmt/format.h>

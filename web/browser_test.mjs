@@ -5,6 +5,7 @@
 
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
@@ -238,6 +239,26 @@ describe('the game in a browser', { timeout: 600000 }, () => {
   }
 
   let recorded = null;
+
+  it('serves the build\'s files on 127.0.0.1 and nothing beside them', async () => {
+    assert.equal(server.address().address, '127.0.0.1');
+    // Raw paths, as a hostile client sends them: a URL object would resolve the dots away first.
+    const status = (rawPath) => new Promise((resolve, reject) => {
+      http.get({ host: '127.0.0.1', port: server.address().port, path: rawPath }, (response) => {
+        response.resume();
+        resolve(response.statusCode);
+      }).on('error', reject);
+    });
+    for (const ok of ['/', '/index.html', '/game.js', '/game.wasm', '/game.data']) {
+      assert.equal(await status(ok), 200, ok);
+    }
+    // web/index.html is three folders up from the served one: a page the server must not reach by climbing.
+    for (const refused of ['/../../../web/index.html', '/..%2f..%2f..%2fweb%2findex.html',
+      '/%2e%2e%2f%2e%2e%2f%2e%2e%2fweb%2findex.html', '/..%5c..%5c..%5cweb%5cindex.html', '/.hidden.js',
+      '/index.html%00.js', '/CMakeCache.txt', '/game.wasm/']) {
+      assert.equal(await status(refused), 404, refused);
+    }
+  });
 
   it('loads the page and a touch-drag steers the character in Crater Fields', async () => {
     // Stepped as a headless run is, 1/60 s a frame, so that the native game can replay the same frames.

@@ -262,7 +262,8 @@ describe('the game in a browser', { timeout: 600000 }, () => {
 
   it('loads the page and a touch-drag steers the character in Crater Fields', async () => {
     // Stepped as a headless run is, 1/60 s a frame, so that the native game can replay the same frames.
-    const page = await openPage('--headless --scene 1 --save /tmp/compare.db --screenshot /tmp/shot.png --at 3');
+    const page = await openPage(
+      '--headless --scene 1 --save /tmp/compare.db --record /tmp/touch.rec --screenshot /tmp/shot.png --at 3');
     await firstFrame(page);
     await untilGameTime(page, 0.3);
     const before = await probe(page);
@@ -270,39 +271,42 @@ describe('the game in a browser', { timeout: 600000 }, () => {
     assert.ok(Array.isArray(before.player), 'Crater Fields has a player');
     await drag(page, { start: 0.5 });
     await untilGameTime(page, 2.5);
+    const after = await probe(page);
     await touch(page, 'touchEnd');
     await until(page, "JSON.parse(Module.ccall('GameProbe', 'string')).finished", 'the end of the run');
-    const after = await probe(page);
     const moved = Math.hypot(after.player[0] - before.player[0], after.player[2] - before.player[2]);
     assert.ok(moved > 1, `the character moved ${moved.toFixed(2)} units under the finger`);
     assert.equal(after.state, 'Play', 'the joystick touch started play');
     recorded = {
-      script: await read(page, "Module.ccall('GameFingerScript', 'string')"),
+      session: await read(page, "Module.FS.readFile('/tmp/touch.rec', { encoding: 'utf8' })"),
       shot: await canvasShot(page, 'browser-crater-fields.png'),
     };
-    assert.match(recorded.script, /^[\d.e-]+ down [\d.e-]+ [\d.e-]+\n/, 'the touch was kept as an input script');
-    fs.writeFileSync(path.join(out, 'touch.input'), recorded.script);
+    assert.match(recorded.session, /\bdown\b[^\n]*\n(.*\n)*.*\bup\b/, 'the recording holds the touch');
+    assert.match(recorded.session, /\nend\b/, 'the recording has its end line');
+    fs.writeFileSync(path.join(out, 'touch.rec'), recorded.session);
     await page.close();
   });
 
-  it('draws the frame the native game draws for the same input', () => {
+  it('draws the frame the native game draws replaying the browser\'s recording', () => {
     assert.ok(recorded, 'needs the touch-drag run');
     const db = path.join(out, 'native.db');
-    const frame = (input, name) => {
-      fs.rmSync(db, { force: true });
+    const frame = (args, name) => {
       const shot = path.join(out, name);
-      runNative(['--headless', '--scene', '1', '--save', db, '--screenshot', shot, '--at', '3',
-        ...(input ? ['--input', input] : [])]);
+      fs.rmSync(db, { force: true });
+      fs.rmSync(shot, { force: true });
+      runNative(['--headless', '--screenshot', shot, '--at', '3', ...args]);
       return decodePng(fs.readFileSync(shot));
     };
     const browserFrame = decodePng(fs.readFileSync(recorded.shot));
-    const nativeFrame = frame(path.join(out, 'touch.input'), 'native-crater-fields.png');
+    // The browser's recording replayed natively: the same frames, the same touches on them, the same store; the
+    // replay fails unless it ends as the browser's run did (frames, trace digest, summary).
+    const nativeFrame = frame(['--replay', path.join(out, 'touch.rec')], 'native-crater-fields.png');
     const share = differentShare(browserFrame, nativeFrame);
     measured.frameDifference = share;
     assert.ok(share <= MAX_DIFFERENT_SHARE,
       `${(share * 100).toFixed(2)}% of the pixels differ from the native frame (at most ${MAX_DIFFERENT_SHARE * 100}%)`);
     // The same comparison must see a frame where the finger did nothing.
-    const idle = differentShare(browserFrame, frame(null, 'native-crater-fields-no-touch.png'));
+    const idle = differentShare(browserFrame, frame(['--scene', '1', '--save', db], 'native-crater-fields-no-touch.png'));
     assert.ok(idle > MAX_DIFFERENT_SHARE, `without the touch ${(idle * 100).toFixed(2)}% differ: too few to tell`);
   });
 

@@ -71,12 +71,20 @@ struct WebLoop
 
 WebLoop* g_loop = nullptr;
 
+// Ends the run as Run does natively once its loop returns: the world quits, a recording gets its end line, and the
+// summary goes to the console, where the page's test reads it.
 void Finish(WebLoop& loop)
 {
     loop.finished = true;
     emscripten_cancel_main_loop();
-    // The line a headless run ends with natively; the page's test reads it from the console.
-    fmt::print("{}\n", SummaryJson(*loop.world));
+    platform::World& world = *loop.world;
+    world.Quit();
+    const std::string summary = SummaryJson(world);
+    if (loop.settings.recorder)
+    {
+        loop.settings.recorder->Close(world, summary);
+    }
+    fmt::print("{}\n", summary);
     std::fflush(stdout);
 }
 

@@ -2,14 +2,20 @@
 
 #include "platform/anim/animator.h"
 #include "platform/core/registry.h"
+#include "platform/physics/colliders.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/particles.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "player/bullet_behaviour.h"
 #include "player/jetpack_controller.h"
+#include "player/laser_controller.h"
 #include "player/mobile_joystick.h"
 #include "player/oxygen_timer.h"
 #include "player/player_animator.h"
 #include "player/player_health.h"
 #include "player/player_joystick_controller.h"
+#include "player/player_weapon_controller.h"
 
 namespace player
 {
@@ -60,6 +66,35 @@ void RegisterComponents()
         .Field("_sceneChange", &PlayerDeadController::_sceneChange)
         // The scene files' key keeps the spelling the designers gave it.
         .Field("_CompletePamel", &PlayerDeadController::_completePanel);
+
+    r.Register<PlayerWeaponController>("PlayerWeaponController")
+        .Field("_guns", &PlayerWeaponController::_guns)
+        .Field("_lookAtPoint", &PlayerWeaponController::_lookAtPoint)
+        .Field("_bulletTemplate", &PlayerWeaponController::_bulletTemplate)
+        .Field("_lookAtSpeed", &PlayerWeaponController::_lookAtSpeed)
+        .Field("_enemyLayer", &PlayerWeaponController::_enemyLayer)
+        .Field("_obstacleLayer", &PlayerWeaponController::_obstacleLayer)
+        .Field("_oreLayer", &PlayerWeaponController::_oreLayer)
+        .Field("_range", &PlayerWeaponController::_range)
+        .Field("_damage", &PlayerWeaponController::_damage)
+        .Field("_fireRate", &PlayerWeaponController::_fireRate)
+        .Op("DetectTarget", &PlayerWeaponController::DetectTarget)
+        .Op("TargetOutOfRange", &PlayerWeaponController::TargetOutOfRange)
+        .Op("OnOxygenEmpty", &PlayerWeaponController::OnOxygenEmpty);
+
+    r.Register<BulletBehaviour>("BulletBehaviour")
+        .Field("bulletSpeed", &BulletBehaviour::bulletSpeed)
+        .Field("bulletCollider", &BulletBehaviour::bulletCollider)
+        .Op("DestroyBullet", &BulletBehaviour::DestroyBullet);
+
+    r.Register<LaserController>("LaserController")
+        .Field("_beam", &LaserController::_beam)
+        .Field("_muzzlePoint", &LaserController::_muzzlePoint)
+        .Field("_maxLength", &LaserController::_maxLength)
+        .Field("_muzzleParticle", &LaserController::_muzzleParticle)
+        .Field("_hitParticle", &LaserController::_hitParticle)
+        .Field("_oreParticles", &LaserController::_oreParticles)
+        .Op("Deactive", &LaserController::Deactive);
 
     r.Register<PlayerAnimator>("PlayerAnimator")
         .Field("_animator", &PlayerAnimator::_animator)

@@ -2,6 +2,7 @@
 
 #include "economy/register.h"
 #include "framework/register.h"
+#include "loot/register.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/haptics.h"
@@ -32,6 +33,7 @@ void RegisterAllComponents()
     economy::RegisterComponents();
     player::RegisterComponents();
     runner::RegisterComponents();
+    loot::RegisterComponents();
 }
 
 void AddEngineServices(platform::World& world, bool realDevices)

@@ -1,6 +1,7 @@
 #include "app/setup.h"
 
 #include "economy/register.h"
+#include "enemies/register.h"
 #include "framework/register.h"
 #include "loot/register.h"
 #include "platform/anim/animator.h"
@@ -34,6 +35,7 @@ void RegisterAllComponents()
     player::RegisterComponents();
     runner::RegisterComponents();
     loot::RegisterComponents();
+    enemies::RegisterComponents();
 }
 
 void AddEngineServices(platform::World& world, bool realDevices)

@@ -4,6 +4,7 @@
 #include "framework/targets.h"
 #include "platform/core/layers.h"
 #include "platform/core/object.h"
+#include "platform/core/trace.h"
 #include "platform/core/world.h"
 #include "platform/physics/collision_world.h"
 #include "platform/render/line_renderer.h"
@@ -15,11 +16,14 @@ namespace game
 namespace
 {
 
+// The beam's own effects play where they stand, not through the particle manager: they are traced here alike.
 void PlayEffect(platform::ParticleSystem* p)
 {
     if (p)
     {
         p->Play();
+        const platform::Vec3 at = p->Xform().Position();
+        p->GetWorld().GetTrace().Effect(p->Object().Name(), at.x, at.y, at.z);
     }
 }
 

@@ -288,16 +288,15 @@ void PlayerWeaponController::DetectTarget()
     for (platform::Collider* c : _found)
     {
         platform::GameObject& candidate = c->Object();
-        if (IsObstructed(candidate))
+        // Only a strictly nearer candidate could replace the choice, so the line of sight, the dear part, is
+        // looked at only for those: the same choice as looking at every candidate, for a few casts instead of all.
+        const float d = glm::distance(candidate.Xform().Position(), here);
+        if (d >= bestDistance || IsObstructed(candidate))
         {
             continue;
         }
-        const float d = glm::distance(candidate.Xform().Position(), here);
-        if (d < bestDistance)
-        {
-            best = &candidate;
-            bestDistance = d;
-        }
+        best = &candidate;
+        bestDistance = d;
     }
     if (best)
     {

@@ -17,8 +17,32 @@
 #include "player/player_joystick_controller.h"
 #include "player/player_weapon_controller.h"
 
+#include <cmath>
+#include <fmt/format.h>
+#include <string>
+
 namespace player
 {
+
+namespace
+{
+
+/// Reports a designer number that is not finite or is below `least` (or at it, unless `orEqual`), naming the field,
+/// and puts `fallback` in its place.
+void CheckNumber(float& value, float least, bool orEqual, float fallback, const char* field, platform::LoadContext& ctx)
+{
+    if (std::isfinite(value) && (value > least || (orEqual && value == least)))
+    {
+        return;
+    }
+    const std::string at = ctx.field;
+    ctx.field = field;
+    ctx.Fail(fmt::format("expected a finite number {} {}, found {}", orEqual ? "of at least" : "above", least, value));
+    ctx.field = at;
+    value = fallback;
+}
+
+} // namespace
 
 void RegisterComponents()
 {
@@ -78,6 +102,14 @@ void RegisterComponents()
         .Field("_range", &PlayerWeaponController::_range)
         .Field("_damage", &PlayerWeaponController::_damage)
         .Field("_fireRate", &PlayerWeaponController::_fireRate)
+        .Validate(
+            [](PlayerWeaponController& w, platform::LoadContext& ctx)
+            {
+                CheckNumber(w._lookAtSpeed, 0, true, 10, "PlayerWeaponController._lookAtSpeed", ctx);
+                CheckNumber(w._range, 0, true, 10, "PlayerWeaponController._range", ctx);
+                CheckNumber(w._damage, 0, true, 1, "PlayerWeaponController._damage", ctx);
+                CheckNumber(w._fireRate, 0, false, 1, "PlayerWeaponController._fireRate", ctx);
+            })
         .Op("DetectTarget", &PlayerWeaponController::DetectTarget)
         .Op("TargetOutOfRange", &PlayerWeaponController::TargetOutOfRange)
         .Op("OnOxygenEmpty", &PlayerWeaponController::OnOxygenEmpty);
@@ -85,6 +117,9 @@ void RegisterComponents()
     r.Register<BulletBehaviour>("BulletBehaviour")
         .Field("bulletSpeed", &BulletBehaviour::bulletSpeed)
         .Field("bulletCollider", &BulletBehaviour::bulletCollider)
+        // A bullet that cannot move would never reach its target nor go back to the pool.
+        .Validate([](BulletBehaviour& b, platform::LoadContext& ctx)
+                  { CheckNumber(b.bulletSpeed, 0, false, 20, "BulletBehaviour.bulletSpeed", ctx); })
         .Op("DestroyBullet", &BulletBehaviour::DestroyBullet);
 
     r.Register<LaserController>("LaserController")
@@ -94,6 +129,8 @@ void RegisterComponents()
         .Field("_muzzleParticle", &LaserController::_muzzleParticle)
         .Field("_hitParticle", &LaserController::_hitParticle)
         .Field("_oreParticles", &LaserController::_oreParticles)
+        .Validate([](LaserController& l, platform::LoadContext& ctx)
+                  { CheckNumber(l._maxLength, 0, false, 10, "LaserController._maxLength", ctx); })
         .Op("Deactive", &LaserController::Deactive);
 
     r.Register<PlayerAnimator>("PlayerAnimator")

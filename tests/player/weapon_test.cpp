@@ -418,3 +418,47 @@ TEST(WeaponSetup, StoredLaserUpgradesThatMakeNoDamageFallBackToTheBaseDamage)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(WeaponSetup, SceneNumbersThatCannotWorkAreReportedAndReplaced)
+{
+    struct Case
+    {
+        const char* why;
+        const char* component;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a bullet that cannot move", R"({"type": "BulletBehaviour", "bulletSpeed": 0})",
+         "field 'BulletBehaviour.bulletSpeed': expected a finite number above 0, found 0"},
+        {"a beam with no reach", R"({"type": "LaserController", "_maxLength": -3})",
+         "field 'LaserController._maxLength': expected a finite number above 0, found -3"},
+        {"a negative range", R"({"type": "PlayerWeaponController", "_range": -1})",
+         "field 'PlayerWeaponController._range': expected a finite number of at least 0, found -1"},
+        {"no shots at all", R"({"type": "PlayerWeaponController", "_fireRate": 0})",
+         "field 'PlayerWeaponController._fireRate': expected a finite number above 0, found 0"},
+        {"an aim that runs backwards", R"({"type": "PlayerWeaponController", "_lookAtSpeed": -2})",
+         "field 'PlayerWeaponController._lookAtSpeed': expected a finite number of at least 0, found -2"},
+        {"an infinite damage", R"({"type": "PlayerWeaponController", "_damage": 1e39})",
+         "field 'PlayerWeaponController._damage': expected a finite number of at least 0, found inf"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        WeaponScene s;
+        const std::string text = std::string(R"({"objects": [{"name": "Gear", "components": [)") + c.component + "]}]}";
+        EXPECT_FALSE(s.files->BuildText(s.world, text, "gear.json"));
+        ASSERT_EQ(s.files->Errors().size(), 1u);
+        EXPECT_EQ(s.files->Errors()[0], std::string("gear.json: object 'Gear', ") + c.message);
+    }
+    WeaponScene s;
+    ASSERT_FALSE(s.files->BuildText(
+        s.world, R"({"objects": [{"name": "Gear", "components": [{"type": "BulletBehaviour", "bulletSpeed": -4}]}]})",
+        "gear.json"));
+    EXPECT_FLOAT_EQ(s.world.Find("/Gear")->GetComponent<game::BulletBehaviour>()->bulletSpeed, 20)
+        << "the default takes its place";
+}
+
+} // namespace

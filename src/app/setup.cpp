@@ -1,7 +1,9 @@
 #include "app/setup.h"
 
 #include "economy/register.h"
+#include "enemies/register.h"
 #include "framework/register.h"
+#include "loot/register.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/haptics.h"
@@ -32,6 +34,8 @@ void RegisterAllComponents()
     economy::RegisterComponents();
     player::RegisterComponents();
     runner::RegisterComponents();
+    loot::RegisterComponents();
+    enemies::RegisterComponents();
 }
 
 void AddEngineServices(platform::World& world, bool realDevices)

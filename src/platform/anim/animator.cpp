@@ -1,5 +1,6 @@
 #include "platform/anim/animator.h"
 
+#include "platform/anim/aim_constraint.h"
 #include "platform/core/object.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
@@ -401,6 +402,7 @@ void RegisterAnimatorComponents()
         .Field("controller", &Animator::controller)
         .Field("speed", &Animator::speed)
         .Op("Rebind", &Animator::Rebind);
+    RegisterAimConstraintComponents();
 }
 
 } // namespace platform

@@ -147,7 +147,7 @@ private:
     std::vector<Quat> _rot;
 };
 
-/// Registers Animator with the component registry.
+/// Registers Animator and AimConstraint with the component registry.
 void RegisterAnimatorComponents();
 
 } // namespace platform

@@ -4,6 +4,10 @@ namespace platform
 {
 
 std::string Layers::_names[Layers::kCount] = {"Default"};
+uint32_t Layers::_collisions[Layers::kCount] = {
+    ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
+    ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u, ~0u,
+};
 
 int Layers::Index(std::string_view name)
 {
@@ -43,6 +47,34 @@ uint32_t Layers::Mask(std::initializer_list<std::string_view> names)
         }
     }
     return mask;
+}
+
+void Layers::SetCollision(int a, int b, bool collide)
+{
+    if (static_cast<unsigned>(a) >= 32u || static_cast<unsigned>(b) >= 32u)
+    {
+        return;
+    }
+    if (collide)
+    {
+        _collisions[a] |= 1u << b;
+        _collisions[b] |= 1u << a;
+    }
+    else
+    {
+        _collisions[a] &= ~(1u << b);
+        _collisions[b] &= ~(1u << a);
+    }
+}
+
+uint32_t Layers::CollisionMask(int layer) { return static_cast<unsigned>(layer) < 32u ? _collisions[layer] : 0u; }
+
+void Layers::ResetCollisions()
+{
+    for (uint32_t& m : _collisions)
+    {
+        m = ~0u;
+    }
 }
 
 } // namespace platform

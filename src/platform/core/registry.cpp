@@ -137,6 +137,55 @@ bool ParseHexColor(std::string_view text, Vec4& out)
     return true;
 }
 
+void FieldCodec<LayerMask>::Read(LayerMask& out, const SceneValue& v, LoadContext& ctx)
+{
+    if (v.IsNumber())
+    {
+        const double d = v.AsNumber();
+        if (d < 0 || d > 4294967295.0 || d != static_cast<double>(static_cast<uint64_t>(d)))
+        {
+            ctx.Fail(fmt::format("expected a mask of 32 bits, found {}", v.Dump()));
+            return;
+        }
+        out.value = static_cast<uint32_t>(d);
+        return;
+    }
+    // A name is checked against the build list's layers: a misspelt one would otherwise leave a silent empty mask.
+    auto bit = [&ctx](const SceneValue& name, uint32_t& mask)
+    {
+        const int layer = name.IsString() ? Layers::Index(name.AsString()) : -1;
+        if (layer < 0)
+        {
+            ctx.Fail(fmt::format("unknown layer {}", name.Dump()));
+            return false;
+        }
+        mask |= 1u << layer;
+        return true;
+    };
+    uint32_t mask = 0;
+    if (v.IsString())
+    {
+        if (bit(v, mask))
+        {
+            out.value = mask;
+        }
+        return;
+    }
+    if (!v.IsArray())
+    {
+        ctx.Fail(fmt::format("expected a layer name or a list of them, found {}", v.Dump()));
+        return;
+    }
+    for (size_t i = 0; i < v.Size(); ++i)
+    {
+        if (!bit(v.At(i), mask))
+        {
+            return;
+        }
+    }
+    out.value = mask;
+}
+
 void FieldCodec<ObjectRef>::Read(ObjectRef& out, const SceneValue& v, LoadContext& ctx)
 {
     if (v.IsNull() || (v.IsString() && v.AsString().empty()))

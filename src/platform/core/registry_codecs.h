@@ -2,6 +2,7 @@
 
 // Readers for the field types the engine knows. Included by registry.h; extend by specialising FieldCodec.
 
+#include "platform/core/layers.h"
 #include "platform/core/object.h"
 
 #include <fmt/format.h>
@@ -46,6 +47,13 @@ template <> struct FieldCodec<bool>
         out = v.AsBool();
     }
     static void Remap(bool&, const RefRemap&) {}
+};
+
+/// A layer mask: a layer name ("Enemy"), a list of names (["Enemy", "Boss"]) or a whole number of bits.
+template <> struct FieldCodec<LayerMask>
+{
+    static void Read(LayerMask& out, const SceneValue& v, LoadContext& ctx);
+    static void Remap(LayerMask&, const RefRemap&) {}
 };
 
 template <> struct FieldCodec<std::string>

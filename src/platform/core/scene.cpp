@@ -361,6 +361,34 @@ bool SceneFiles::LoadBuildList()
             Layers::SetName(index, l->get<std::string>());
         }
     }
+    // Pairs of layers that never meet, after every layer has its name: [["Bullet", "Trigger"], ...].
+    Layers::ResetCollisions();
+    if (auto it = j.find("ignoreLayerCollisions"); it != j.end())
+    {
+        if (!it->is_array())
+        {
+            _errors.push_back(fmt::format("{}: ignoreLayerCollisions: expected a list of [layer, layer] pairs", path));
+            return false;
+        }
+        for (size_t i = 0; i < it->size(); ++i)
+        {
+            const json& pair = (*it)[i];
+            int a = -1;
+            int b = -1;
+            if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string())
+            {
+                a = Layers::Index(pair[0].get<std::string>());
+                b = Layers::Index(pair[1].get<std::string>());
+            }
+            if (a < 0 || b < 0)
+            {
+                _errors.push_back(fmt::format("{}: ignoreLayerCollisions[{}]: expected two layer names, found {}", path,
+                                              i, pair.dump()));
+                return false;
+            }
+            Layers::SetCollision(a, b, false);
+        }
+    }
     return true;
 }
 

@@ -11,7 +11,8 @@ namespace platform
 
 /// Scene and template files under an assets folder, and the build list that numbers the scenes.
 ///
-/// assets/scenes/build.json: {"scenes": ["Boot.json", ...], "layers": {"8": "Player", ...}}
+/// assets/scenes/build.json: {"scenes": ["Boot.json", ...], "layers": {"8": "Player", ...},
+/// "ignoreLayerCollisions": [["Bullet", "Trigger"], ...]} (the pairs of the project's layer matrix that never meet)
 /// A scene file: {"objects": [OBJECT, ...]}; a template file assets/templates/NAME.json: one OBJECT.
 /// OBJECT: {"name", "tag", "layer" (number or name), "active", "position", "rotation" (Euler degrees),
 /// "scale" (number or [x,y,z]), "components": [{"type": "Name", field: value, ...}], "children": [OBJECT, ...]}

@@ -190,7 +190,8 @@ void Trace::HapticPulse(float amplitude, float frequency, float duration)
 
 void Trace::Effect(std::string_view name, float x, float y, float z)
 {
-    if (_file)
+    // Wherever the other lines go: a replay's digest without the effects would part from its recording.
+    if (Tracing())
     {
         const auto number = [](float v) { return std::isfinite(v) ? fmt::format("{}", v) : std::string("null"); };
         WriteLine("effect",

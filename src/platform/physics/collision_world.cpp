@@ -1,6 +1,7 @@
 #include "platform/physics/collision_world.h"
 
 #include "platform/core/assert.h"
+#include "platform/core/layers.h"
 #include "platform/core/object.h"
 #include "platform/physics/internal/collision_grid.h"
 
@@ -68,7 +69,10 @@ bool RayMeetsBox(const Aabb& b, const Vec3& origin, const Vec3& invDir, float ma
 
 CollisionWorld::CollisionWorld(float cellSize) : _grid(std::make_unique<CollisionGrid>(cellSize))
 {
-    std::fill(std::begin(_layerMatrix), std::end(_layerMatrix), kAllLayers);
+    for (int layer = 0; layer < 32; ++layer)
+    {
+        _layerMatrix[layer] = Layers::CollisionMask(layer);
+    }
 }
 
 CollisionWorld::~CollisionWorld()

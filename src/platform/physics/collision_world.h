@@ -43,7 +43,8 @@ struct RaycastHit
 class CollisionWorld final : public Service
 {
 public:
-    /// An empty world with broadphase cells of `cellSize` world units. Usually made by Of().
+    /// An empty world with broadphase cells of `cellSize` world units and the project's layer matrix as it stands
+    /// (Layers::CollisionMask). Usually made by Of().
     explicit CollisionWorld(float cellSize = 8);
     /// Outlives every collider of its World (the World frees its objects first).
     ~CollisionWorld() override;

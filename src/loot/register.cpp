@@ -1,0 +1,66 @@
+#include "loot/register.h"
+
+#include "loot/ore.h"
+#include "loot/ore_deposit.h"
+#include "platform/core/registry.h"
+#include "platform/ui/graphics.h"
+
+#include <fmt/format.h>
+
+namespace loot
+{
+
+namespace
+{
+
+/// Enumeration fields read from numbers take any number: a type outside the three is reported and read as Ore1.
+void CheckOreType(game::OreType& type, platform::LoadContext& ctx, const char* field)
+{
+    const auto index = static_cast<int>(type);
+    if (index < 0 || index >= game::kOreTypeCount)
+    {
+        const std::string at = ctx.field;
+        ctx.field = field;
+        ctx.Fail(fmt::format("an ore type is Ore1, Ore2 or Ore3 (0..2), found {}", index));
+        ctx.field = at;
+        type = game::OreType::Ore1;
+    }
+}
+
+} // namespace
+
+void RegisterComponents()
+{
+    using namespace game;
+    platform::Registry& r = platform::Registry::Instance();
+
+    platform::RegisterEnum<OreType>({{"Ore1", OreType::Ore1}, {"Ore2", OreType::Ore2}, {"Ore3", OreType::Ore3}});
+
+    r.Register<OreDeposit>("OreDeposit")
+        .Field("_oreType", &OreDeposit::_oreType)
+        .Field("_oreParent", &OreDeposit::_oreParent)
+        .Field("_oreTemplate", &OreDeposit::_oreTemplate)
+        .Field("_healthBar", &OreDeposit::_healthBar)
+        .Field("_oreWall", &OreDeposit::_oreWall)
+        .Field("_laserRequired", &OreDeposit::_laserRequired)
+        .Validate([](OreDeposit& d, platform::LoadContext& ctx)
+                  { CheckOreType(d._oreType, ctx, "OreDeposit._oreType"); })
+        .Op("ShowHealthBar", &OreDeposit::ShowHealthBar)
+        .Op("HideHealthBar", &OreDeposit::HideHealthBar)
+        .Op("ShowLaserRequire", &OreDeposit::ShowLaserRequire)
+        .Op("HideLaserRequire", &OreDeposit::HideLaserRequire)
+        .Op("Hit", &OreDeposit::Hit)
+        .Op("Selected", &OreDeposit::Selected)
+        .Op("Deselected", &OreDeposit::Deselected);
+
+    r.Register<OrePlayerCollider>("OrePlayerCollider");
+
+    r.Register<Ore>("Ore")
+        .Field("_oreParent", &Ore::_oreParent)
+        .Field("_value", &Ore::_value)
+        .Field("_oreType", &Ore::_oreType)
+        .Validate([](Ore& o, platform::LoadContext& ctx) { CheckOreType(o._oreType, ctx, "Ore._oreType"); })
+        .Op("SetValue", &Ore::SetValue);
+}
+
+} // namespace loot

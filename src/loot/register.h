@@ -1,0 +1,10 @@
+#pragma once
+
+namespace loot
+{
+
+/// Registers the component types of the loot (ore deposits, their approach triggers, ore pieces) and the ore type
+/// names. Safe to call more than once.
+void RegisterComponents();
+
+} // namespace loot

@@ -1,0 +1,31 @@
+# Plays the game headless with a trace, the way testers do, and fails unless the run ends cleanly, every regular
+# expression in EXPECT is found in the trace or the summary line, and none in REJECT is. Lists are separated by
+# "@@" (a ctest argument cannot carry a semicolon).
+#   cmake -DGAME=... -DASSETS=... -DSAVE=... -DTRACE=... -DARGS="--input f --seconds 9" -DEXPECT=... -P headless_run.cmake
+foreach(var GAME ASSETS SAVE TRACE)
+    if(NOT ${var})
+        message(FATAL_ERROR "headless_run.cmake needs -D${var}=...")
+    endif()
+endforeach()
+file(REMOVE ${SAVE} ${SAVE}-wal ${SAVE}-shm ${TRACE})
+separate_arguments(args UNIX_COMMAND "${ARGS}")
+execute_process(COMMAND ${GAME} --assets ${ASSETS} --headless --save ${SAVE} --trace ${TRACE} ${args}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the run ended with ${rc}:\n${err}")
+endif()
+file(READ ${TRACE} trace)
+set(seen "${trace}\n${out}")
+string(REPLACE "@@" ";" expect "${EXPECT}")
+string(REPLACE "@@" ";" reject "${REJECT}")
+foreach(re ${expect})
+    if(NOT seen MATCHES "${re}")
+        message(FATAL_ERROR "not in the trace or the summary: ${re}\nsummary: ${out}")
+    endif()
+endforeach()
+foreach(re ${reject})
+    if(seen MATCHES "${re}")
+        message(FATAL_ERROR "in the trace or the summary, and should not be: ${re}\nsummary: ${out}")
+    endif()
+endforeach()
+message("${out}")

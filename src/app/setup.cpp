@@ -33,6 +33,8 @@ void RegisterAllComponents()
     framework::RegisterComponents();
     economy::RegisterComponents();
     player::RegisterComponents();
+    loot::RegisterComponents();
+    enemies::RegisterComponents();
     runner::RegisterComponents();
     loot::RegisterComponents();
     enemies::RegisterComponents();

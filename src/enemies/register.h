@@ -3,7 +3,8 @@
 namespace enemies
 {
 
-/// Registers the component types of the enemy layer (for now the practice target). Safe to call more than once.
+/// Registers the component types of the creatures (and the practice target), and the names of the creatures'
+/// enumerations. Safe to call more than once.
 void RegisterComponents();
 
 } // namespace enemies

@@ -1,10 +1,13 @@
 #include "loot/register.h"
 
+#include "loot/dna_controller.h"
 #include "loot/ore.h"
 #include "loot/ore_deposit.h"
+#include "loot/pickups.h"
 #include "platform/core/registry.h"
 #include "platform/ui/graphics.h"
 
+#include <cmath>
 #include <fmt/format.h>
 
 namespace loot
@@ -61,6 +64,30 @@ void RegisterComponents()
         .Field("_oreType", &Ore::_oreType)
         .Validate([](Ore& o, platform::LoadContext& ctx) { CheckOreType(o._oreType, ctx, "Ore._oreType"); })
         .Op("SetValue", &Ore::SetValue);
+
+    r.Register<Dna3dController>("Dna3dController")
+        .Field("_value", &Dna3dController::_value)
+        .Validate(
+            [](Dna3dController& d, platform::LoadContext& ctx)
+            {
+                // Loot never takes DNA away: a value below zero or out of the float range would.
+                if (!std::isfinite(d._value) || d._value < 0)
+                {
+                    const std::string at = ctx.field;
+                    ctx.field = "Dna3dController._value";
+                    ctx.Fail(
+                        fmt::format("the DNA a pickup credits is a finite amount of 0 or more, found {}", d._value));
+                    ctx.field = at;
+                    d._value = 1;
+                }
+            })
+        .Op("SetValue", &Dna3dController::SetValue);
+    r.Register<Key>("Key");
+    r.Register<Fuel>("Fuel");
+
+    r.Register<DnaController>("DnaController")
+        .Field("_background", &DnaController::_background)
+        .Op("GoToDna", &DnaController::GoToDna);
 }
 
 } // namespace loot

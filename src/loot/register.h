@@ -3,8 +3,8 @@
 namespace loot
 {
 
-/// Registers the component types of the loot (ore deposits, their approach triggers, ore pieces) and the ore type
-/// names. Safe to call more than once.
+/// Registers the component types of the loot (ore deposits, their approach triggers, ore pieces, the pickups that
+/// fly into the player) and the ore type names. Safe to call more than once.
 void RegisterComponents();
 
 } // namespace loot

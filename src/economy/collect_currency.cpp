@@ -1,5 +1,6 @@
 #include "economy/collect_currency.h"
 
+#include "framework/spawn.h"
 #include "platform/core/locale.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
@@ -13,10 +14,12 @@ void CollectCurrency::OnCreated()
     if (platform::Label* text = Object().GetComponentInChildren<platform::Label>(true))
     {
         _text = text->Self<platform::Label>();
+        _textAlpha = text->Alpha();
     }
     if (platform::Image* image = Object().GetComponentInChildren<platform::Image>(true))
     {
         _image = image->Self<platform::Image>();
+        _imageAlpha = image->Alpha();
     }
 }
 
@@ -32,8 +35,29 @@ void CollectCurrency::SetIcon(platform::Sprite sprite, float amount)
     }
 }
 
-void CollectCurrency::OnFirstFrame()
+void CollectCurrency::OnFirstFrame() { Start(); }
+
+void CollectCurrency::OnEnabled()
 {
+    // A copy made afresh starts at its first frame; one the pool hands out again starts here, faded in again.
+    if (!_started)
+    {
+        return;
+    }
+    if (platform::Label* text = _text.Get())
+    {
+        text->SetAlpha(_textAlpha);
+    }
+    if (platform::Image* image = _image.Get())
+    {
+        image->SetAlpha(_imageAlpha);
+    }
+    Start();
+}
+
+void CollectCurrency::Start()
+{
+    _started = true;
     const platform::Handle<CollectCurrency> self = Self<CollectCurrency>();
     GetWorld()
         .Tweens()
@@ -85,7 +109,7 @@ void CollectCurrency::Hop()
             {
                 if (platform::GameObject* o = me.Get())
                 {
-                    o->GetWorld().Destroy(*o);
+                    Despawn(*o);
                 }
             });
 }

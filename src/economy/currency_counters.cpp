@@ -2,6 +2,7 @@
 #include "economy/currency_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/ex_time_manager.h"
+#include "framework/spawn.h"
 #include "platform/core/world.h"
 #include "platform/ui/graphics.h"
 
@@ -95,8 +96,9 @@ void EX_CurrencyManager::AnimIcon(platform::Image& icon, float value)
     platform::GameObject* floating = collectoCurrency.Get();
     if (player && floating)
     {
-        platform::GameObject& copy = GetWorld().Instantiate(*floating, player);
-        if (CollectCurrency* amount = copy.GetComponent<CollectCurrency>())
+        // Pooled when the scene pools it: a hard creature's DNA comes in by the hundred.
+        platform::GameObject* copy = SpawnLocal(floating, *player, floating->Xform().LocalPosition());
+        if (CollectCurrency* amount = copy ? copy->GetComponent<CollectCurrency>() : nullptr)
         {
             amount->SetIcon(icon.sprite, value);
         }

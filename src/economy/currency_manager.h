@@ -1,7 +1,9 @@
 #pragma once
 
+#include "economy/currency_deliveries.h"
 #include "framework/flow_seams.h"
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 #include "platform/core/tween.h"
 
 #include <algorithm>
@@ -44,7 +46,7 @@ enum class Currency
 /// Counter layout the scene provides, per currency: label and icon are children of one counter panel, the panel
 /// is the child of a counter holder. Slides move the panel's local X (0 on screen, ±100 away); showing and hiding
 /// switch the holder.
-class EX_CurrencyManager : public platform::Component, public ICurrencyPanel, public ILedger
+class EX_CurrencyManager : public platform::Component, public ICurrencyPanel, public ILedger, public ICurrencyDeliveries
 {
 public:
     static constexpr float kCreditDelay = 0.2f;
@@ -151,6 +153,51 @@ public:
     /// The earn animation: the floating amount, then the counter's pop-in (in game) or the icon punch.
     void AnimIcon(platform::Image& icon, float value);
 
+    // Conversions and deliveries at stations, with the objects that fly between the player and the station. The
+    // balances count by a tween of their own; the flying objects only show it.
+
+    /// Seconds a conversion's balances take to count.
+    static constexpr float kConvertSeconds = 0.5f;
+    /// Most items that fly in a conversion and in a delivery.
+    static constexpr int kMaxConvertItems = 15;
+    static constexpr int kMaxDeliveryItems = 5;
+    /// Seconds between one flying item and the next.
+    static constexpr float kItemStagger = 0.05f;
+    static constexpr float kItemJumpSeconds = 0.5f;
+    /// Where flying items start, in the player's space.
+    static constexpr platform::Vec3 kItemStart{0, 1, 0};
+    /// The player's child whose children are where money lands.
+    static constexpr int kMoneySlotsChild = 4;
+
+    /// All the DNA becomes money at the Income rate over 0.5 s, the DNA flying to `station` and money flying back.
+    /// Declines while a conversion runs or without DNA.
+    void ConvertDnaToMoney(platform::Transform& station);
+    /// All the gems become money at three times the Income rate, as ConvertDnaToMoney.
+    void ConvertGemToMoney(platform::Transform& station);
+    /// One unit of fuel goes into the rover at `station`, as many cans flying as there is fuel (at most 5).
+    void ConvertFuelToCar(platform::Transform& station) override;
+    /// One key goes into the chest at `station`, as many keys flying as there are (at most 5).
+    void ConvertKeyToChest(platform::Transform& station) override;
+    /// True while a DNA or gem conversion counts; it blocks every conversion and delivery.
+    bool Converting() const { return _converting; }
+
+    /// `count` (rounded up, at most 15) items of `tpl` fly from the player to `station`'s slots, 0.05 s apart,
+    /// each sending one money item back to the player's money slots.
+    void SpawnDnaToMoney3D(platform::Transform& station, platform::ObjectRef tpl, float count);
+    /// `value` (rounded up, at most 5) items of `tpl` fly from the player into `rover`, 0.05 s apart.
+    void SpawnFuel(platform::Transform& rover, platform::ObjectRef tpl, float value);
+    /// The gems (at most 10) fly to `station` as SpawnFuel, and 20 money items burst out of it and fly to the
+    /// player.
+    void SpawnGemToMoney(platform::Transform& station);
+    /// The DNA (at most 10) flies to `station` as SpawnFuel, and 20 screen money images burst round the player and
+    /// fly to the money icon.
+    void SpawnDnaToMoney(platform::Transform& station);
+    /// A point 1.5 units from `center` in a random horizontal direction (`center` itself when the draw is zero).
+    platform::Vec3 GetRandomPos3D(const platform::Vec3& center);
+    /// A random screen point within the search radius of `center` where a 0.1 sphere touches no collider; the
+    /// radius grows by 0.2 every hundred misses and stays grown for the ledger's life.
+    platform::Vec3 GetRandomPositionInCircle(const platform::Vec3& center);
+
 private:
     platform::KeyValueStore& Store() const;
     platform::Label* TextOf(Currency c) const;
@@ -162,7 +209,29 @@ private:
     void PunchIcon(platform::Image& icon);
     void SlidePanel(platform::Image* icon, float x, float seconds, platform::Ease ease);
 
+    /// One DNA or gem conversion under way. What others write to the two balances meanwhile (a pickup credited
+    /// mid-count) is kept on top of the count instead of being counted away.
+    struct Conversion
+    {
+        Currency source = Currency::Dna;
+        float amount = 0;
+        float gain = 0;
+        float startMoney = 0;
+        float writtenSource = 0;
+        float writtenMoney = 0;
+        float extraSource = 0;
+        float extraMoney = 0;
+    };
+    void Convert(Currency source, float rate, platform::Transform& station, platform::ObjectRef tpl);
+    void ConversionStep(float f);
+    void Deliver(Currency source, platform::Transform& station, platform::ObjectRef tpl);
+    void FlyItemTo(platform::GameObject& item, platform::Transform& target, bool toSlot, float height);
+
     static inline platform::Handle<EX_CurrencyManager> _instance;
+    bool _converting = false;
+    Conversion _conversion;
+    float _radius = 2;
+    int checkCounter = 0;
     /// Amounts earned whose 0.2 s credit has not run yet, per currency (Money is credited at once).
     std::array<float, 5> _pending{};
     std::array<platform::TweenId, 5> _creditIds{};

@@ -1,4 +1,3 @@
-#include "economy/currency_deliveries.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/light.h"
 #include "platform/render/particles.h"
@@ -7,6 +6,7 @@
 #include "player/world_seams.h"
 
 #include <cmath>
+#include <fmt/format.h>
 #include <vector>
 
 using namespace game;
@@ -346,7 +346,8 @@ public:
 class RoverProbe : public platform::Component, public IRoverZone
 {
 public:
-    void Refuel() override { zoneLog.push_back("Refuel"); }
+    // The character's fuel as the rover sees it: the ledger has not taken any yet.
+    void Refuel() override { zoneLog.push_back(fmt::format("Refuel {}", GetWorld().Store().GetFloat("Fuel"))); }
 };
 class BossProbe : public platform::Component, public IBossAreaZone
 {
@@ -359,19 +360,6 @@ class ChestProbe : public platform::Component, public IChainChestZone
 public:
     void IncreaseKey(int key) override { zoneLog.push_back("IncreaseKey " + std::to_string(key)); }
 };
-class LedgerProbe : public platform::Component, public ICurrencyDeliveries
-{
-public:
-    void ConvertFuelToCar(platform::Transform& s) override
-    {
-        zoneLog.push_back("ConvertFuelToCar " + s.Object().Name());
-    }
-    void ConvertKeyToChest(platform::Transform& s) override
-    {
-        zoneLog.push_back("ConvertKeyToChest " + s.Object().Name());
-    }
-};
-
 class Zones : public Movement
 {
 protected:
@@ -379,7 +367,6 @@ protected:
     {
         zoneLog.clear();
         Open();
-        world.CreateObject("Ledger").AddComponent<LedgerProbe>();
     }
 
     /// A zone: the component on an owner object, the tagged trigger on its child, placed over the character.
@@ -434,11 +421,14 @@ TEST_F(Zones, LeavingTheIndicatorZoneHidesTheMarker)
     EXPECT_EQ(zoneLog, (std::vector<std::string>{"ShowIndicator Cave", "HideIndicator Cave"}));
 }
 
-TEST_F(Zones, TheRoverIsRefuelledBeforeTheLedgerIsAskedForTheFuel)
+TEST_F(Zones, TheRoverIsRefuelledBeforeTheLedgerTakesTheFuel)
 {
+    world.Store().SetFloat("Fuel", 3);
     Zone<RoverProbe>("Rover", "Rover");
     StepFrames(2);
-    EXPECT_EQ(zoneLog, (std::vector<std::string>{"Refuel", "ConvertFuelToCar Rover"}));
+    EXPECT_EQ(zoneLog, (std::vector<std::string>{"Refuel 3"}));
+    // The ledger's delivery took one unit, once.
+    EXPECT_FLOAT_EQ(world.Store().GetFloat("Fuel"), 2);
 }
 
 TEST_F(Zones, TheChainChestCountsTheKeysRoundedHalfToEven)
@@ -451,7 +441,9 @@ TEST_F(Zones, TheChainChestCountsTheKeysRoundedHalfToEven)
         platform::GameObject& chest = Zone<ChestProbe>("Chest", "ChainChestTrigger");
         StepFrames(2);
         const std::string counted = keys == 2.5f ? "IncreaseKey 2" : "IncreaseKey 4";
-        EXPECT_EQ(zoneLog, (std::vector<std::string>{counted, "ConvertKeyToChest Chest"}));
+        EXPECT_EQ(zoneLog, (std::vector<std::string>{counted}));
+        // Then the ledger's delivery took one key into the chest.
+        EXPECT_FLOAT_EQ(world.Store().GetFloat("Key"), keys - 1);
         world.Destroy(chest);
         StepFrames(1);
     }

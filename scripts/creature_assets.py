@@ -456,8 +456,10 @@ def typed_template(t, h):
     ring = 2.2 * radius + 0.3
     return {
         "template": "Enemy", "name": "%s %s" % (t, HARDNESS[h]),
+        # The capsule stands a hair above the feet, as a mover's skin keeps it: the creature's own rays, cast from its
+        # feet, pass under it instead of starting on its surface.
         "components": [{"type": "CharacterController", "radius": round(radius, 3), "height": round(height, 3),
-                        "center": [0, round(height / 2, 3), 0]}, ctrl],
+                        "center": [0, round(height / 2 + 0.03, 3), 0]}, ctrl],
         "children": [
             obj("HealthBar", (0, round(top, 3), 0), scale=0.009,
                 comps=[{"type": "Canvas", "renderMode": "Billboard", "size": [120, 18]}],

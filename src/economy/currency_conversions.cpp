@@ -8,6 +8,7 @@
 #include "framework/ex_time_manager.h"
 #include "framework/spawn.h"
 #include "platform/core/object.h"
+#include "platform/core/store.h"
 #include "platform/core/world.h"
 #include "platform/physics/collision_world.h"
 #include "platform/render/camera.h"
@@ -139,6 +140,8 @@ void EX_CurrencyManager::ConversionStep(float f)
     // Whatever was written by others since the last step stays on top of the count.
     c.extraSource += Balance(c.source) - c.writtenSource;
     c.extraMoney += Money() - c.writtenMoney;
+    // Both balances in one commit: a crash mid-count never leaves DNA gone without its money, or the reverse.
+    platform::StoreTransaction step(Store());
     SetBalance(c.source, c.amount * (1 - f) + c.extraSource);
     SetMoney(c.startMoney + c.gain * f + c.extraMoney);
     c.writtenSource = Balance(c.source);

@@ -96,7 +96,9 @@ void EX_CurrencyManager::ConvertGemToMoney(platform::Transform& station)
 void EX_CurrencyManager::Convert(Currency source, float rate, platform::Transform& station, platform::ObjectRef tpl)
 {
     const float amount = Balance(source);
-    if (_converting || amount <= 0)
+    // A rate broken by stored data (not a number, or below zero) would take the DNA for nothing or take money
+    // away: the DNA stays until the rate is sound again.
+    if (_converting || amount <= 0 || !(rate >= 0) || !std::isfinite(rate))
     {
         return;
     }
@@ -105,7 +107,7 @@ void EX_CurrencyManager::Convert(Currency source, float rate, platform::Transfor
     _conversion = Conversion{};
     _conversion.source = source;
     _conversion.amount = amount;
-    _conversion.gain = amount * (std::isfinite(rate) ? rate : 0.0f);
+    _conversion.gain = SaturateAmount(amount * rate);
     _conversion.startMoney = Money();
     _conversion.writtenSource = amount;
     _conversion.writtenMoney = _conversion.startMoney;

@@ -170,7 +170,7 @@ public:
     static constexpr int kMoneySlotsChild = 4;
 
     /// All the DNA becomes money at the Income rate over 0.5 s, the DNA flying to `station` and money flying back.
-    /// Declines while a conversion runs or without DNA.
+    /// Declines while a conversion runs, without DNA, or while the rate is not a finite amount of 0 or more.
     void ConvertDnaToMoney(platform::Transform& station);
     /// All the gems become money at three times the Income rate, as ConvertDnaToMoney.
     void ConvertGemToMoney(platform::Transform& station);

@@ -1,5 +1,6 @@
 #include "framework/chance.h"
 
+#include "platform/core/random.h"
 #include "platform/core/world.h"
 
 #include <cstdint>
@@ -10,68 +11,32 @@ namespace game
 namespace
 {
 
-/// The stream itself, one per world: added to the world on the first draw and gone with it.
-class ChanceStream final : public platform::Service
+platform::Random* Source()
 {
-public:
-    static ChanceStream* Of()
-    {
-        platform::World* world = platform::World::CurrentOrNull();
-        if (!world)
-        {
-            return nullptr;
-        }
-        if (ChanceStream* s = world->GetService<ChanceStream>())
-        {
-            return s;
-        }
-        return &world->AddService(std::make_unique<ChanceStream>());
-    }
-
-    // splitmix64: small, fast and good enough for game chances.
-    uint64_t Next()
-    {
-        uint64_t z = (_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-
-private:
-    uint64_t _state = 0x2545F4914F6CDD1Dull;
-};
-
-/// 24 random bits as a fraction of [0, 1], both ends reachable.
-float Unit()
-{
-    ChanceStream* s = ChanceStream::Of();
-    const uint64_t bits = s ? s->Next() >> 40 : 0;
-    return static_cast<float>(bits) / static_cast<float>((1u << 24) - 1);
+    platform::World* world = platform::World::CurrentOrNull();
+    return world ? &world->GetRandom() : nullptr;
 }
 
 } // namespace
 
 float RandomRange(float lo, float hi)
 {
-    if (!(hi > lo))
+    platform::Random* r = Source();
+    if (!(hi > lo) || !r)
     {
         return lo;
     }
-    const float v = lo + (hi - lo) * Unit();
+    // 24 bits over [0, 1] with both ends reachable, as the idle time's range asks.
+    const auto bits = static_cast<float>(r->NextBits() >> 40);
+    const float v = lo + (hi - lo) * (bits / static_cast<float>((1u << 24) - 1));
     // Rounding may step a hair past the top.
     return v > hi ? hi : v;
 }
 
 int RandomInt(int lo, int hi)
 {
-    if (hi <= lo)
-    {
-        return lo;
-    }
-    ChanceStream* s = ChanceStream::Of();
-    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo) + 1;
-    const uint64_t bits = s ? s->Next() : 0;
-    return static_cast<int>(lo + static_cast<int64_t>(bits % span));
+    platform::Random* r = Source();
+    return r ? r->RangeInclusive(lo, hi) : lo;
 }
 
 platform::Vec2 RandomInsideUnitCircle()

@@ -5,8 +5,8 @@
 namespace game
 {
 
-// The chance draws of the creatures, the loot and the conversions. They all come from one stream that belongs to
-// the current world and starts afresh with each world, so a scripted run or a test draws the same every time.
+// The chance draws of the creatures, the loot and the conversions, from the current world's one random source, so
+// that a run's seed fixes them all and a scripted run or a replay draws the same every time.
 
 /// Uniform in [lo, hi], both ends included; lo when hi <= lo.
 float RandomRange(float lo, float hi);

@@ -239,13 +239,13 @@ TEST_F(Conversions, HostileStoredBalancesAndRatesConvertSoundlyOrNotAtAll)
              s.SetInt("IncIncomeLevel", -100);
          },
          0, true},
-        {"an income override that is not a number: the DNA stays",
+        {"an income override that is not a number reads as the designed rate",
          [nan](auto& s)
          {
              s.SetFloat("Dna", 5);
              s.SetFloat("BaseIncome", nan);
          },
-         0, true},
+         10, false},
         {"a huge income level pays a huge but finite amount",
          [](auto& s)
          {

@@ -95,11 +95,14 @@ def sheep(h):
         for side in (-1, 1):
             head.append(part("Cone", (0.2 * side, 0.16, -0.02), (0.13, 0.26, 0.13), (0, 0, -105 * side), 4))
             head.append(part("Sphere", (0.3 * side, 0.05, 0.04), (0.12, 0.12, 0.12), m=4))
+    # Diagonal pairs swing together, as a trot has it: one object for each pair.
     legs = []
-    for name, x, z in [("LegFL", -0.22, 0.28), ("LegFR", 0.22, 0.28), ("LegBL", -0.22, -0.28), ("LegBR", 0.22, -0.28)]:
-        legs.append(obj(name, (x, 0.32, z), comps=[renderer(mats, [
-            part("Cylinder", (0, -0.16, 0), (0.13, 0.16, 0.13), m=1),
-            part("Cylinder", (0, -0.3, 0.01), (0.15, 0.03, 0.16), m=3)])]))
+    for name, pair in [("LegsA", [(-0.22, 0.28), (0.22, -0.28)]), ("LegsB", [(0.22, 0.28), (-0.22, -0.28)])]:
+        parts = []
+        for x, z in pair:
+            parts.append(part("Cylinder", (x, -0.16, z), (0.13, 0.16, 0.13), m=1))
+            parts.append(part("Cylinder", (x, -0.3, z + 0.01), (0.15, 0.03, 0.16), m=3))
+        legs.append(obj(name, (0, 0.32, 0), comps=[renderer(mats, parts)]))
     return [obj("Body", (0, 0.55, 0), comps=[renderer(mats, puffs)]),
             obj("Head", (0, 0.72, 0.52), comps=[renderer(mats, head)])] + legs
 
@@ -124,13 +127,30 @@ def spider(h):
         for z in (-0.2, -0.42, -0.62):
             parts.append(part("Cone", (0, 0.42, z), (0.08, 0.16, 0.08), (-20, 0, 0), 2))
     children = [obj("Body", (0, 0.42, 0), comps=[renderer(mats, parts)])]
-    for name, side, z, yaw in SPIDER_LEGS:
-        knee = (0.38 * side, 0.22, 0)
-        foot = (0.62 * side, -0.42, 0)
-        children.append(obj(name, (0.18 * side, 0.42, z), (0, yaw, 0), comps=[renderer(mats, [
-            segment((0, 0, 0), knee, 0.06, 1), segment(knee, foot, 0.05, 1),
-            part("Sphere", knee, (0.08, 0.08, 0.08), m=1)])]))
+    # The legs step in two alternating groups of four; each group is one object turning about the body.
+    for group, names in [("LegsA", ("L1", "R2", "L3", "R4")), ("LegsB", ("R1", "L2", "R3", "L4"))]:
+        leg_parts = []
+        for name, side, z, yaw in SPIDER_LEGS:
+            if name not in names:
+                continue
+            knee = (0.38 * side, 0.22, 0)
+            foot = (0.62 * side, -0.42, 0)
+            for p in (segment((0, 0, 0), knee, 0.06, 1), segment(knee, foot, 0.05, 1),
+                      part("Sphere", knee, (0.08, 0.08, 0.08), m=1)):
+                leg_parts.append(turned(p, yaw, (0.18 * side, 0, z)))
+        children.append(obj(group, (0, 0.42, 0), comps=[renderer(mats, leg_parts)]))
     return children
+
+
+def turned(p, yaw, at):
+    """Part `p` of a leg turned by `yaw` degrees about the leg's hip and set at `at` in the body's space."""
+    a = math.radians(yaw)
+    x, y, z = p["position"]
+    q = dict(p)
+    q["position"] = v(at[0] + x * math.cos(a) + z * math.sin(a), at[1] + y, at[2] - x * math.sin(a) + z * math.cos(a))
+    rx, ry, rz = p.get("rotation", [0, 0, 0])
+    q["rotation"] = v(rx, ry + yaw, rz)
+    return q
 
 
 def bee(h):
@@ -147,8 +167,7 @@ def bee(h):
     for x in (-0.12, 0.12):
         for z in (0.1, -0.08):
             body.append(part("Cylinder", (x, -0.24, z), (0.025, 0.08, 0.025), (0, 0, 0), 1))
-    rig = obj("Rig", (0, 0, 0), children=[
-        obj("Body", comps=[renderer(mats, body)]),
+    rig = obj("Rig", (0, 0, 0), comps=[renderer(mats, body)], children=[
         obj("WingL", (-0.1, 0.2, 0.05), comps=[renderer(mats, [part("Sphere", (-0.22, 0.02, 0), (0.46, 0.03, 0.26), m=3)])]),
         obj("WingR", (0.1, 0.2, 0.05), comps=[renderer(mats, [part("Sphere", (0.22, 0.02, 0), (0.46, 0.03, 0.26), m=3)])])])
     return [rig]
@@ -168,8 +187,8 @@ def mushroom(h):
                  part("Cylinder", (0, -0.02, 0), (0.9, 0.03, 0.9), m=2)]
     if h == 2:
         cap_parts.append(part("Sphere", (0, 0.42, 0), (0.26, 0.18, 0.26)))
-    return [obj("Rig", children=[obj("Stem", comps=[renderer(mats, stem_parts)]),
-                                 obj("Cap", (0, 0.66, 0), comps=[renderer(mats, cap_parts)])])]
+    return [obj("Rig", comps=[renderer(mats, stem_parts)], children=[
+        obj("Cap", (0, 0.66, 0), comps=[renderer(mats, cap_parts)])])]
 
 
 def creature(h):
@@ -195,13 +214,15 @@ def creature(h):
         head.append(part("Cone", (0.06 * side, -0.16, 0.33), (0.04, 0.07, 0.04), (180, 0, 0), 3))
     arm = [part("Capsule", (0, -0.28, 0), (0.18, 0.3, 0.18)), part("Sphere", (0, -0.6, 0.04), (0.2, 0.2, 0.2), m=1)]
     leg = [part("Capsule", (0, -0.32, 0), (0.22, 0.3, 0.22)), part("Sphere", (0, -0.66, 0.06), (0.24, 0.12, 0.32), m=1)]
-    return [obj("Rig", children=[obj("Hips", (0, 0.72, 0), children=[
+    for p in head:
+        x, y, z = p["position"]
+        p["position"] = v(x, y + 0.86, z + 0.05)
+    return [obj("Hips", (0, 0.72, 0), children=[
         obj("LegL", (-0.17, 0, 0), comps=[renderer(mats, leg)]),
         obj("LegR", (0.17, 0, 0), comps=[renderer(mats, leg)]),
-        obj("Torso", (0, 0.08, 0), comps=[renderer(mats, torso)], children=[
-            obj("Head", (0, 0.86, 0.05), comps=[renderer(mats, head)]),
+        obj("Torso", (0, 0.08, 0), comps=[renderer(mats, torso + head)], children=[
             obj("ArmL", (-0.4, 0.62, 0), comps=[renderer(mats, arm)]),
-            obj("ArmR", (0.4, 0.62, 0), comps=[renderer(mats, arm)])])])])]
+            obj("ArmR", (0.4, 0.62, 0), comps=[renderer(mats, arm)])])])]
 
 
 MODELS = {"Spider": spider, "Sheep": sheep, "Bee": bee, "Mushroom": mushroom, "Creature": creature}
@@ -262,10 +283,10 @@ def prefixes(t):
 
 def sheep_clips(p, h):
     walk, run = 0.6, 0.36
-    legs = [("LegFL", 0), ("LegBR", 0), ("LegFR", 0.5), ("LegBL", 0.5)]
+    pairs = [("LegsA", 0), ("LegsB", 0.5)]
 
     def gait(duration, amp, bob, pitch):
-        tr = [track(p + leg, "rotation", cycle(duration), [(a, 0, 0) for a in swing(amp, phase=ph)]) for leg, ph in legs]
+        tr = [track(p + legs, "rotation", cycle(duration), [(a, 0, 0) for a in swing(amp, phase=ph)]) for legs, ph in pairs]
         tr.append(track(p + "Body", "position", cycle(duration), [(0, 0.55 + bob * abs(s), 0) for s in swing(1)]))
         tr.append(track(p + "Head", "rotation", cycle(duration), [(pitch + 4 * s, 0, 0) for s in swing(1, phase=0.25)]))
         return tr
@@ -273,43 +294,42 @@ def sheep_clips(p, h):
     return {
         "Idle": (2.0, True, [track(p + "Body", "scale", [0, 1, 2], [(1, 1, 1), (1.03, 1.05, 1.03), (1, 1, 1)]),
                              track(p + "Head", "rotation", [0, 0.6, 1.2, 2], [(0, 0, 0), (10, 0, 0), (10, 0, 0), (0, 0, 0)])]),
-        "Walk": (walk, True, gait(walk, 24, 0.04, 4)),
-        "Run": (run, True, gait(run, 38, 0.08, 10)),
+        "Walk": (walk, True, gait(walk, 22, 0.04, 4)),
+        "Run": (run, True, gait(run, 34, 0.08, 10)),
         "Attack": (0.45, False, [track(p + "Head", "position", [0, 0.2, 0.45], [(0, 0.72, 0.52), (0, 0.66, 0.75), (0, 0.72, 0.52)])]),
+        # Rolled over on its side, legs out.
         "Dead": (0.7, False, [track(p + "Body", "rotation", [0, 0.3, 0.7], [(0, 0, 0), (0, 0, 50), (0, 0, 90)]),
                               track(p + "Body", "position", [0, 0.7], [(0, 0.55, 0), (0.1, 0.42, 0)]),
                               track(p + "Head", "rotation", [0, 0.7], [(0, 0, 0), (10, 0, 85)]),
                               track(p + "Head", "position", [0, 0.7], [(0, 0.72, 0.52), (0.25, 0.4, 0.55)])]
-                 + [track(p + leg, "rotation", [0, 0.7], [(0, 0, 0), (0, 0, 90)]) for leg, _ in legs]
-                 + [track(p + leg, "position", [0, 0.7], [(x, 0.32, z), (x + 0.33, 0.55 + x * 0.4, z)])
-                    for leg, x, z in [("LegFL", -0.22, 0.28), ("LegFR", 0.22, 0.28), ("LegBL", -0.22, -0.28), ("LegBR", 0.22, -0.28)]]),
+                 + [track(p + legs, "rotation", [0, 0.7], [(0, 0, 0), (0, 0, 90)]) for legs, _ in pairs]
+                 + [track(p + legs, "position", [0, 0.7], [(0, 0.32, 0), (0.5, 0.45, 0)]) for legs, _ in pairs]),
         "Hit": (0.25, False, [track(p + "Body", "scale", [0, 0.08, 0.25], [(1, 1, 1), (1.15, 0.82, 1.15), (1, 1, 1)])]),
     }
 
 
 def spider_clips(p, h):
-    def gait(duration, yaw_amp, lift):
-        tr = []
-        for name, side, _, yaw in SPIDER_LEGS:
-            group = 0 if name in ("L1", "R2", "L3", "R4") else 0.5
-            yaws = swing(yaw_amp, phase=group)
-            lifts = [max(0.0, s) * lift for s in swing(1, phase=group + 0.25)]
-            tr.append(track(p + name, "rotation", cycle(duration), [(0, yaw + y, -side * l) for y, l in zip(yaws, lifts)]))
+    groups = [("LegsA", 0), ("LegsB", 0.5)]
+
+    def gait(duration, yaw_amp, roll):
+        tr = [track(p + g, "rotation", cycle(duration),
+                    [(0, y, r) for y, r in zip(swing(yaw_amp, phase=ph), swing(roll, phase=ph + 0.25))])
+              for g, ph in groups]
         tr.append(track(p + "Body", "position", cycle(duration), [(0, 0.42 + 0.03 * abs(s), 0) for s in swing(1)]))
         return tr
 
-    rest = [track(p + name, "rotation", [0, 1], [(0, yaw, 0), (0, yaw, 0)]) for name, _, _, yaw in SPIDER_LEGS]
     return {
-        "Idle": (1.6, True, rest + [track(p + "Body", "position", [0, 0.8, 1.6], [(0, 0.42, 0), (0, 0.39, 0), (0, 0.42, 0)])]),
-        "Walk": (0.5, True, gait(0.5, 14, 16)),
-        "Run": (0.28, True, gait(0.28, 20, 22)),
+        "Idle": (1.6, True, [track(p + "Body", "position", [0, 0.8, 1.6], [(0, 0.42, 0), (0, 0.39, 0), (0, 0.42, 0)]),
+                             track(p + "LegsA", "position", [0, 0.8, 1.6], [(0, 0.42, 0), (0, 0.4, 0), (0, 0.42, 0)]),
+                             track(p + "LegsB", "position", [0, 0.8, 1.6], [(0, 0.42, 0), (0, 0.4, 0), (0, 0.42, 0)])]),
+        "Walk": (0.5, True, gait(0.5, 12, 4)),
+        "Run": (0.28, True, gait(0.28, 16, 6)),
         "Attack": (0.4, False, [track(p + "Body", "rotation", [0, 0.15, 0.4], [(0, 0, 0), (-20, 0, 0), (0, 0, 0)])]),
+        # Belly down and legs drawn in.
         "Dead": (0.6, False, [track(p + "Body", "position", [0, 0.6], [(0, 0.42, 0), (0, 0.16, 0)]),
                               track(p + "Body", "rotation", [0, 0.6], [(0, 0, 0), (8, 0, 6)])]
-                 + [track(p + name, "rotation", [0, 0.6], [(0, yaw, 0), (0, yaw * 0.5, 75 * side)])
-                    for name, side, _, yaw in SPIDER_LEGS]
-                 + [track(p + name, "position", [0, 0.6], [(0.18 * side, 0.42, z), (0.18 * side, 0.2, z)])
-                    for name, side, z, _ in SPIDER_LEGS]),
+                 + [track(p + g, "position", [0, 0.6], [(0, 0.42, 0), (0, 0.22, 0)]) for g, _ in groups]
+                 + [track(p + g, "scale", [0, 0.6], [(1, 1, 1), (0.6, 1.4, 0.8)]) for g, _ in groups]),
         "Hit": (0.25, False, [track(p + "Body", "scale", [0, 0.08, 0.25], [(1, 1, 1), (1.12, 0.85, 1.12), (1, 1, 1)])]),
     }
 
@@ -338,7 +358,7 @@ def bee_clips(p, h):
                               track(p + "Rig", "rotation", [0, 0.7], [(0, 0, 0), (10, 0, 170)]),
                               track(p + "Rig/WingL", "rotation", [0, 0.7], [(0, 0, 0), (0, 0, 30)]),
                               track(p + "Rig/WingR", "rotation", [0, 0.7], [(0, 0, 0), (0, 0, -30)])]),
-        "Hit": (0.25, False, [track(p + "Rig/Body", "rotation", [0, 0.08, 0.25], [(0, 0, 0), (-25, 0, 10), (0, 0, 0)])]),
+        "Hit": (0.25, False, [track(p + "Rig", "scale", [0, 0.08, 0.25], [(1, 1, 1), (1.15, 0.85, 1.15), (1, 1, 1)])]),
     }
 
 
@@ -346,7 +366,7 @@ def mushroom_clips(p, h):
     def hops(duration, height, tilt):
         return [track(p + "Rig", "position", cycle(duration), [(0, height * abs(s), 0) for s in swing(1, phase=0)]),
                 track(p + "Rig/Cap", "rotation", cycle(duration), [(tilt * s, 0, 0) for s in swing(1, phase=0.25)]),
-                track(p + "Rig/Stem", "scale", cycle(duration), [(1 + 0.1 * (1 - abs(s)), 1 - 0.12 * (1 - abs(s)), 1 + 0.1 * (1 - abs(s))) for s in swing(1)])]
+                track(p + "Rig", "scale", cycle(duration), [(1 + 0.1 * (1 - abs(s)), 1 - 0.12 * (1 - abs(s)), 1 + 0.1 * (1 - abs(s))) for s in swing(1)])]
 
     return {
         "Idle": (1.6, True, [track(p + "Rig/Cap", "scale", [0, 0.8, 1.6], [(1, 1, 1), (1.05, 0.95, 1.05), (1, 1, 1)])]),
@@ -355,13 +375,13 @@ def mushroom_clips(p, h):
         "Attack": (0.4, False, [track(p + "Rig/Cap", "scale", [0, 0.2, 0.4], [(1, 1, 1), (1.2, 0.8, 1.2), (1, 1, 1)])]),
         "Dead": (0.8, False, [track(p + "Rig/Cap", "position", [0, 0.3, 0.8], [(0, 0.66, 0), (0.2, 0.75, 0.05), (0.45, 0.22, 0.1)]),
                               track(p + "Rig/Cap", "rotation", [0, 0.8], [(0, 0, 0), (10, 0, -80)]),
-                              track(p + "Rig/Stem", "scale", [0, 0.8], [(1, 1, 1), (1.25, 0.6, 1.25)])]),
+                              track(p + "Rig", "scale", [0, 0.8], [(1, 1, 1), (1.25, 0.6, 1.25)])]),
         "Hit": (0.25, False, [track(p + "Rig/Cap", "scale", [0, 0.08, 0.25], [(1, 1, 1), (1.2, 0.78, 1.2), (1, 1, 1)])]),
     }
 
 
 def creature_clips(p, h):
-    hips = p + "Rig/Hips"
+    hips = p + "Hips"
     torso = hips + "/Torso"
 
     def gait(duration, leg, arm, pitch, bob):
@@ -374,20 +394,22 @@ def creature_clips(p, h):
 
     return {
         "Idle": (1.8, True, [track(torso, "scale", [0, 0.9, 1.8], [(1, 1, 1), (1.03, 1.02, 1.03), (1, 1, 1)]),
+                             track(torso, "rotation", [0, 0.9, 1.8], [(0, -6, 0), (2, 6, 0), (0, -6, 0)]),
                              track(torso + "/ArmL", "rotation", [0, 0.9, 1.8], [(0, 0, -8), (0, 0, -14), (0, 0, -8)]),
-                             track(torso + "/ArmR", "rotation", [0, 0.9, 1.8], [(0, 0, 8), (0, 0, 14), (0, 0, 8)]),
-                             track(torso + "/Head", "rotation", [0, 0.9, 1.8], [(0, -8, 0), (4, 8, 0), (0, -8, 0)])]),
+                             track(torso + "/ArmR", "rotation", [0, 0.9, 1.8], [(0, 0, 8), (0, 0, 14), (0, 0, 8)])]),
         "Walk": (0.7, True, gait(0.7, 26, 20, 6, 0.03)),
         "Run": (0.45, True, gait(0.45, 40, 34, 14, 0.06)),
         "Attack": (0.45, False, [
             track(torso + "/ArmL", "rotation", [0, 0.15, 0.24, 0.45], [(0, 0, -8), (-150, 0, -20), (-20, 0, -10), (0, 0, -8)]),
             track(torso + "/ArmR", "rotation", [0, 0.15, 0.24, 0.45], [(0, 0, 8), (-150, 0, 20), (-20, 0, 10), (0, 0, 8)]),
             track(torso, "rotation", [0, 0.15, 0.24, 0.45], [(0, 0, 0), (-12, 0, 0), (22, 0, 0), (0, 0, 0)])]),
-        "Dead": (0.8, False, [track(p + "Rig", "rotation", [0, 0.3, 0.8], [(0, 0, 0), (-30, 0, 0), (-86, 0, 0)]),
-                              track(p + "Rig", "position", [0, 0.8], [(0, 0, 0), (0, 0.3, 0)]),
+        # Falls on its back: the hips drop and turn, the legs stay out in front.
+        "Dead": (0.8, False, [track(hips, "rotation", [0, 0.3, 0.8], [(0, 0, 0), (-30, 0, 0), (-84, 0, 0)]),
+                              track(hips, "position", [0, 0.8], [(0, 0.72, 0), (0, 0.3, 0)]),
+                              track(hips + "/LegL", "rotation", [0, 0.8], [(0, 0, 0), (70, 0, -10)]),
+                              track(hips + "/LegR", "rotation", [0, 0.8], [(0, 0, 0), (70, 0, 10)]),
                               track(torso + "/ArmL", "rotation", [0, 0.8], [(0, 0, 0), (0, 0, -70)]),
-                              track(torso + "/ArmR", "rotation", [0, 0.8], [(0, 0, 0), (0, 0, 70)]),
-                              track(torso + "/Head", "rotation", [0, 0.8], [(0, 0, 0), (-15, 25, 0)])]),
+                              track(torso + "/ArmR", "rotation", [0, 0.8], [(0, 0, 0), (0, 0, 70)])]),
         "Hit": (0.25, False, [track(torso, "rotation", [0, 0.08, 0.25], [(0, 0, 0), (-20, 0, 6), (0, 0, 0)])]),
     }
 

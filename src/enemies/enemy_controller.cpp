@@ -4,6 +4,7 @@
 #include "framework/chance.h"
 #include "framework/event_manager.h"
 #include "framework/ex_game_manager.h"
+#include "platform/anim/animator.h"
 #include "platform/core/layers.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -124,10 +125,16 @@ void EnemyController::OnFrame()
         return;
     }
     const platform::Vec3 here = Xform().Position();
-    if (glm::distance(player->Xform().Position(), here) > kSleepDistance || _enemyState == game::EnemyState::Escaped)
+    if (_enemyState == game::EnemyState::Escaped)
     {
         return;
     }
+    if (glm::distance(player->Xform().Position(), here) > kSleepDistance)
+    {
+        Sleep(true);
+        return;
+    }
+    Sleep(false);
     const float dt = GetWorld().Clock().deltaTime;
     _attackTimer += dt;
     if (_enemyState == game::EnemyState::Dead)
@@ -201,9 +208,29 @@ void EnemyController::OnFrame()
         break;
     }
 
-    platform::Vec3 p = Xform().Position();
-    p.y = 0;
-    Xform().SetPosition(p);
+    // Only when off the ground: every write of the creature's pose re-marks its whole model tree.
+    if (platform::Vec3 p = Xform().Position(); p.y != 0)
+    {
+        p.y = 0;
+        Xform().SetPosition(p);
+    }
+}
+
+void EnemyController::Sleep(bool asleep)
+{
+    if (asleep == _asleep)
+    {
+        return;
+    }
+    _asleep = asleep;
+    // Far from the player nothing of the creature is seen: its pose holds still until it wakes, and costs nothing.
+    if (EnemyAnimator* a = _enemyAnimator.Get())
+    {
+        if (platform::Animator* animator = a->animator())
+        {
+            animator->SetEnabled(!asleep);
+        }
+    }
 }
 
 void EnemyController::DangerStep()
@@ -226,7 +253,13 @@ void EnemyController::TurnToward(const platform::Vec3& direction, float dt)
     }
     // The fraction is capped at a whole turn: a long frame must not swing the creature past its heading.
     const float f = std::clamp(_rotationSpeed * dt, 0.0f, 1.0f);
-    Xform().SetRotation(glm::slerp(Xform().Rotation(), platform::LookRotation(direction), f));
+    const platform::Quat from = Xform().Rotation();
+    const platform::Quat to = glm::slerp(from, platform::LookRotation(direction), f);
+    // Facing its heading already: leave the pose (and the model tree under it) untouched.
+    if (std::abs(glm::dot(from, to)) < 1 - 1e-7f)
+    {
+        Xform().SetRotation(to);
+    }
 }
 
 void EnemyController::Move(float speed, float dt)
@@ -401,6 +434,7 @@ void EnemyController::Escape()
 {
     _escapeTimer = 0;
     SetEnemyState(game::EnemyState::Escaped);
+    Note("escapes underground");
     if (platform::CharacterController* cc = _characterController.Get())
     {
         cc->SetEnabled(false);

@@ -119,10 +119,15 @@ private:
     void SpawnDna();
     void InvokeSelf(std::string_view name, float delay, void (EnemyController::*step)());
     void SinkTo(float height);
+    /// Asleep (farther than 40 units from the player) the model's animator pauses; awake it plays on.
+    void Sleep(bool asleep);
+    /// A line for the trace: the creature's name and what happened to it.
+    void Note(std::string_view what) const;
 
     bool _healthBarActive = true;
     bool _chase = false;
     uint32_t _playerMask = 0;
+    bool _asleep = false;
     /// The pending colour restore of the red flash.
     platform::Tween _flashRestore;
     std::vector<SavedColor> _saved;

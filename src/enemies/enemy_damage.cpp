@@ -9,6 +9,7 @@
 #include "framework/spawn.h"
 #include "platform/core/layers.h"
 #include "platform/core/object.h"
+#include "platform/core/trace.h"
 #include "platform/core/world.h"
 #include "platform/physics/character_controller.h"
 #include "platform/ui/graphics.h"
@@ -16,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
+#include <iterator>
 
 namespace game
 {
@@ -227,6 +230,7 @@ void EnemyController::Die()
     FadeToGrey();
     InvokeSelf("Grave", kGraveDelay, &EnemyController::Grave);
     SetEnemyState(game::EnemyState::Dead);
+    Note("dies");
     EventManager::OnEnemyDead.Raise();
     if (platform::CharacterController* cc = _characterController.Get())
     {
@@ -243,6 +247,13 @@ void EnemyController::Die()
     {
         bar->SetActive(false);
     }
+}
+
+void EnemyController::Note(std::string_view what) const
+{
+    fmt::memory_buffer note;
+    fmt::format_to(std::back_inserter(note), "{} {}", Object().Name(), what);
+    GetWorld().GetTrace().Debug(std::string_view(note.data(), note.size()));
 }
 
 void EnemyController::DieEscape()
@@ -353,6 +364,11 @@ void EnemyController::Attack()
     if (PlayerHealthController* health = player->GetComponent<PlayerHealthController>())
     {
         health->TakeDamage(_attackDamage);
+        // Who bit and what is left, for testers reading the trace; built on the stack, as bites come every second.
+        fmt::memory_buffer note;
+        fmt::format_to(std::back_inserter(note), "{} strikes for {}: health {} of {}", Object().Name(), _attackDamage,
+                       health->CurrentHealth(), health->maxHealth());
+        GetWorld().GetTrace().Debug(std::string_view(note.data(), note.size()));
     }
     _targetPosition = player->Xform().Position();
 }

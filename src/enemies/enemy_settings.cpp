@@ -33,6 +33,8 @@ EnemyStats StatsOf(game::EnemyType type, game::EnemyHardness hardness)
                           [static_cast<size_t>(InRange(h, kEnemyHardnessCount) ? h : 0)];
 }
 
+EnemyAnimator* EnemySettings::GetEnemyAnimator() const { return _enemyAnimator.Get(); }
+
 platform::GameObject* EnemySettings::VariantsOf(const platform::GameObject* model) const { return ChildAt(model, 0); }
 
 void EnemySettings::SetEnemyType(game::EnemyType t)

@@ -148,7 +148,7 @@ public:
     float AttackTimer() const { return _attackTimer; }
     /// The active model (a child of `_enemies`), or null.
     platform::GameObject* CurrentEnemy() const { return _currentEnemy.Get(); }
-    EnemyAnimator* GetEnemyAnimator() const { return _enemyAnimator.Get(); }
+    EnemyAnimator* GetEnemyAnimator() const;
     /// The animation event's end of an attack: `_attacking` off, then Idle.
     void EndAttack();
 

@@ -90,6 +90,7 @@ TEST_F(Behaviour, FartherThanFortyUnitsTheCreatureDoesNothingAtAll)
             StepFrames(30);
             EXPECT_FLOAT_EQ(e.AttackTimer(), timer);
             EXPECT_EQ(e.Xform().Position(), at);
+            EXPECT_FALSE(e.GetEnemyAnimator()->animator()->Enabled()) << "its pose holds still while it sleeps";
         }
         else
         {
@@ -97,6 +98,7 @@ TEST_F(Behaviour, FartherThanFortyUnitsTheCreatureDoesNothingAtAll)
             e._canWalk = false;
             StepFrames(30);
             EXPECT_NEAR(e.AttackTimer(), timer + 0.5f, 0.02f);
+            EXPECT_TRUE(e.GetEnemyAnimator()->animator()->Enabled());
         }
         world.Destroy(e.Object());
         StepFrames(1);

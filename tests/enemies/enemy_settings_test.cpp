@@ -154,9 +154,9 @@ TEST_F(EnemySettingsTest, StatesPlayTheirClipsAndSharedClipsRunOnWithoutARestart
     // Escaped freezes the pose where it is.
     e.SetEnemyState(EnemyState::Escaped);
     EXPECT_FALSE(animator->Enabled());
-    const Vec3 pose = animator->Object().FindChild("Variants/Easy/Rig/Hips/LegL")->Xform().LocalEulerAngles();
+    const Vec3 pose = animator->Object().FindChild("Variants/Easy/Hips/LegL")->Xform().LocalEulerAngles();
     StepFrames(20);
-    EXPECT_EQ(animator->Object().FindChild("Variants/Easy/Rig/Hips/LegL")->Xform().LocalEulerAngles(), pose);
+    EXPECT_EQ(animator->Object().FindChild("Variants/Easy/Hips/LegL")->Xform().LocalEulerAngles(), pose);
 }
 
 TEST_F(EnemySettingsTest, OxygenOutDropsEveryModelToItsIdlePose)

@@ -69,7 +69,7 @@ struct Herd
         {
             PooledObject entry;
             entry.templateObject = files->Template(world, t)->Ref();
-            entry.poolSize = 40;
+            entry.poolSize = 200;
             pool.objectsToPool.push_back(entry);
         }
         ledger->collectoCurrency = files->Template(world, "CollectCurrency")->Ref();
@@ -139,7 +139,8 @@ void BM_CreaturesWorldFrame(benchmark::State& state)
 {
     const bool awake = state.range(0) == 1;
     Herd herd(awake ? Vec3(0) : Vec3(300, 0, 300), awake ? 24.0f : 20.0f);
-    for (int i = 0; i < 300; ++i)
+    // Long enough for every creature's mover to have met the most solids it meets, and every list to have grown.
+    for (int i = 0; i < 1500; ++i)
     {
         herd.world.Step(kFrame);
     }
@@ -157,7 +158,7 @@ void BM_CreaturesHook(benchmark::State& state)
 {
     const bool awake = state.range(0) == 1;
     Herd herd(awake ? Vec3(0) : Vec3(300, 0, 300), awake ? 24.0f : 20.0f);
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 1500; ++i)
     {
         herd.world.Step(kFrame);
     }
@@ -250,16 +251,16 @@ void BM_CreatureQueries_Floor(benchmark::State& state)
 }
 BENCHMARK(BM_CreatureQueries_Floor)->Unit(benchmark::kMicrosecond);
 
-/// Frames of a fight that never stops: every fourth frame one more creature takes a killing hit, drops its DNA
+/// Frames of a fight that never stops: every fifth frame one more creature takes a killing hit, drops its DNA
 /// (pickups and floating amounts from the pool) and greys, sinks and goes; DNA hops and flies into the character
-/// and reaches the store the whole time. Counted after a warm-up that has grown every pool and list.
+/// and reaches the store the whole time. Counted after a warm-up of 200 deaths that has grown every pool and list.
 void BM_CreaturesDyingDnaFlying(benchmark::State& state)
 {
     Herd herd(Vec3(0), 24);
     size_t next = 0;
     auto frame = [&](long& frames)
     {
-        if ((++frames & 3) == 0 && next < herd.creatures.size())
+        if (++frames % 5 == 0 && next < herd.creatures.size())
         {
             if (EnemyController* c = herd.creatures[next++].Get())
             {
@@ -269,7 +270,7 @@ void BM_CreaturesDyingDnaFlying(benchmark::State& state)
         herd.world.Step(kFrame);
     };
     long frames = 0;
-    for (int i = 0; i < 400; ++i)
+    for (int i = 0; i < 1000; ++i)
     {
         frame(frames);
     }
@@ -283,7 +284,7 @@ void BM_CreaturesDyingDnaFlying(benchmark::State& state)
     state.counters["dna/frame"] = benchmark::Counter(static_cast<double>(herd.ledger->Dna() - dnaBefore) /
                                                      static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_CreaturesDyingDnaFlying)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreaturesDyingDnaFlying)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -240,7 +240,7 @@ uint32_t CharacterController::Move(const Vec3& motion)
     }
     const WorldShape& shape = world->PosedShape(*this);
     const Vec3 origin = shape.center;
-    Sweep sweep(*world, *this, shape, std::max(skinWidth, kMinSkin), _solids);
+    Sweep sweep(*world, *this, shape, std::max(skinWidth, kMinSkin), world->MoveSolids());
 
     Vec3 c = origin;
     sweep.Gather(origin, origin + motion);

@@ -47,8 +47,6 @@ public:
 
 private:
     uint32_t _flags = kCollisionNone;
-    // The solids near the path of the Move under way; kept between moves so that moves allocate nothing.
-    std::vector<WorldShape> _solids;
 };
 
 } // namespace platform

@@ -98,6 +98,9 @@ public:
     /// bounds meet `region`, leaving out those on `mover`'s object and below it: what a mover can bump into.
     /// Allocates nothing once `out` has grown.
     void GatherSolids(const Aabb& region, uint32_t mask, const Collider& mover, std::vector<WorldShape>& out);
+    /// The list a mover gathers its solids into during one Move, shared by every mover of this world: a move calls
+    /// nothing back, so no two are under way at once. Valid until the next Move.
+    std::vector<WorldShape>& MoveSolids() { return _moveSolids; }
     /// Moves `collider`'s object by `delta` world units and its posed shape with it, so that queries see it there
     /// at once (a mover's step); the object's other colliders follow at the next physics step.
     void MoveBy(Collider& collider, const Vec3& delta);
@@ -203,6 +206,9 @@ private:
     // True while trigger callbacks run; read by the contract check in SetCellSize.
     bool _dispatching = false;
     std::vector<uint32_t> _queryScratch;
+    // The solids near the path of the Move under way (MoveSolids): one list for all movers grows to the most any
+    // move has met and then stays, where one per mover would keep growing as a crowd finds new peaks.
+    std::vector<WorldShape> _moveSolids;
     uint32_t _layerMatrix[32];
     uint32_t _defaultRaycastLayers = kAllLayers;
 };

@@ -33,8 +33,6 @@ void RegisterAllComponents()
     framework::RegisterComponents();
     economy::RegisterComponents();
     player::RegisterComponents();
-    loot::RegisterComponents();
-    enemies::RegisterComponents();
     runner::RegisterComponents();
     loot::RegisterComponents();
     enemies::RegisterComponents();

@@ -296,6 +296,11 @@ TEST_F(Behaviour, TheChaseProbeTurnsOneWayInTenDegreeSteps)
 
     // Clear ahead: straight on.
     EXPECT_NEAR(yawOf(e.FindBestEscapeDirection(Vec3(0, 0, 1))), 0, 0.01f);
+    // The player straight ahead is what it chases, not an obstacle: the probes, cast from the feet, pass under the
+    // capsules of movers.
+    MovePlayer(Vec3(0, 0, 1.5f));
+    EXPECT_NEAR(yawOf(e.FindBestEscapeDirection(Vec3(0, 0, 1))), 0, 0.01f);
+    MovePlayer(Vec3(0, 0, -30));
 
     // A wall 1.3 ahead, 1.4 wide: 0°, 10° and 20° hit it; 30° is the first clear heading, always to the same side
     // although -30° is as clear.

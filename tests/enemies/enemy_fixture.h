@@ -78,7 +78,8 @@ protected:
         auto& cc = player->AddComponent<platform::CharacterController>();
         cc.radius = 0.4f;
         cc.height = 1.8f;
-        cc.center = Vec3(0, 0.9f, 0);
+        // As the Player template has it: a hair above the feet, as the creatures' capsules are.
+        cc.center = Vec3(0, 0.93f, 0);
         health = &player->AddComponent<game::PlayerHealthController>();
         gm->player = player->Ref();
         world.StepFrames(1);

@@ -126,15 +126,17 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out)
     cli.add_option("--set", sets, "Write a stored key before the run: KEY=int:V, KEY=float:V or KEY=string:V");
     cli.add_flag("--dump-store", out.dumpStore, "Print every stored key as JSON, then exit");
     auto* scene = cli.add_option("--scene", sceneText, "Start at this build index instead of the boot scene");
-    cli.add_option("--scene-file", out.sceneFile, "Open a scene file that is not in the build list");
+    auto* sceneFile = cli.add_option("--scene-file", out.sceneFile, "Open a scene file that is not in the build list");
     auto* input = cli.add_option("--input", out.inputFile, "Scripted input, or a recording to replay");
     auto* shot = cli.add_option("--screenshot", out.screenshot, "Render the frame at --at seconds to this PNG");
     auto* at = cli.add_option("--at", atText, "Game time of the screenshot (seconds)")->needs(shot);
-    cli.add_option("--trace", out.tracePath, "Write one JSON line per notable happening to this file");
-    cli.add_option("--assets", out.assetsDir, "The assets folder");
-    cli.add_option("--record", out.recordPath, "Write the session as it is played to this file (a recording)");
-    cli.add_option("--replay", out.replayPath, "Replay a recording headless, from the store it began with")
-        ->excludes(input);
+    auto* trace = cli.add_option("--trace", out.tracePath, "Write one JSON line per notable happening to this file");
+    auto* assets = cli.add_option("--assets", out.assetsDir, "The assets folder");
+    auto* record =
+        cli.add_option("--record", out.recordPath, "Write the session as it is played to this file (a recording)");
+    auto* replay =
+        cli.add_option("--replay", out.replayPath, "Replay a recording headless, from the store it began with")
+            ->excludes(input);
     cli.add_option("--seed", out.seed, "Seed of the game's random draws (default: a recording's, else 1)");
     // Accepted, but kept out of --help until the game can play itself.
     cli.add_flag("--autoplay", out.autoplay)->group("");
@@ -152,6 +154,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out)
         // An empty path would quietly fall back to the player's own store.
         fmt::print(stderr, "--save: the store path is empty\n");
         return 2;
+    }
+    // An empty path would be taken as no option at all, and the run would quietly do something else.
+    for (const CLI::Option* path : {sceneFile, input, shot, trace, assets, record, replay})
+    {
+        if (path->count() > 0 && path->as<std::string>().empty())
+        {
+            fmt::print(stderr, "{} '': needs a path\n", path->get_name());
+            return 2;
+        }
     }
     if (seconds->count() > 0 && !ReadSeconds("--seconds", secondsText, out.seconds.emplace()))
     {

@@ -136,6 +136,7 @@ TEST_F(GameCliTest, BadCommandLinesAreRefusedWithAReason)
         {"scene index in hex", "--headless --scene 0x1", "--scene '0x1': not a whole number"},
         {"float past the float range", "--set X=float:1e39", "'1e39' is beyond the range of a stored float"},
         {"float not a number", "--set X=float:nan", "'nan' is not a finite number"},
+        {"an empty path", "--headless --scene-file ''", "--scene-file '': needs a path"},
         {"input from a device", "--headless --input /dev/zero",
          "/dev/zero: cannot read the input file: not a regular file"},
     };

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -94,8 +95,9 @@ void Restore(const std::string& name)
     }
 }
 
-// An error line that does not start with the file it is about cannot be acted on.
-void CheckNamesItsFile(const std::vector<std::string>& errors)
+// An error line must start with the file it is about, and be whole characters: a message cut inside one cannot be
+// written as JSON.
+void CheckErrorLines(const std::vector<std::string>& errors)
 {
     const std::string templates = (g_assets / "templates").string() + "/";
     for (const std::string& e : errors)
@@ -103,6 +105,15 @@ void CheckNamesItsFile(const std::vector<std::string>& errors)
         if (!e.starts_with("fuzz.json: ") && !e.starts_with(templates))
         {
             std::fprintf(stderr, "error line without its file: %s\n", e.c_str());
+            std::abort();
+        }
+        try
+        {
+            (void)nlohmann::json(e).dump();
+        }
+        catch (const nlohmann::json::exception&)
+        {
+            std::fprintf(stderr, "error line that is not UTF-8: %s\n", e.c_str());
             std::abort();
         }
     }
@@ -158,7 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         world.SetSceneSource(&files);
         app::AddEngineServices(world, false);
         world.ReplaceScene([&](platform::World& w) { return files.BuildText(w, scene, "fuzz.json"); });
-        CheckNamesItsFile(files.Errors());
+        CheckErrorLines(files.Errors());
         for (int frame = 0; frame < 3; ++frame)
         {
             world.Step(1.0f / 60.0f);

@@ -136,11 +136,8 @@ std::string SceneValue::Dump() const
     constexpr size_t kShown = 60;
     BoundedDump d{kShown, {}};
     d.Value(J(_json));
-    if (d.Full())
-    {
-        return std::string(Utf8Prefix(d.out, kShown - 3)) + "...";
-    }
-    return d.out;
+    // A text cut short may leave the whole within the limit: it still ends in "..." to show that it was cut.
+    return d.Full() ? Shortened(d.out + "...", kShown) : d.out;
 }
 
 void LoadContext::Fail(std::string_view what)
@@ -301,7 +298,7 @@ void ReadComponentRef(const SceneValue& v, LoadContext& ctx, std::function<bool(
                 ctx.file = file;
                 ctx.object = object;
                 ctx.field = field;
-                ctx.Fail(fmt::format("'{}' has no component of the referenced type", path));
+                ctx.Fail(fmt::format("'{}' has no component of the referenced type", Shortened(path)));
                 ctx.file = f;
                 ctx.object = ob;
                 ctx.field = fi;

@@ -137,7 +137,7 @@ public:
             GameObject* target = Resolve(d.path, root, sceneRoots);
             if (!target)
             {
-                _ctx.Fail(fmt::format("reference '{}' names nothing", d.path));
+                _ctx.Fail(fmt::format("reference '{}' names nothing", Shortened(d.path)));
             }
             d.apply(target);
         }
@@ -330,9 +330,13 @@ public:
                 Vec3 s = o.Xform().LocalScale();
                 if (v.is_number())
                 {
-                    float uniform = s.x;
+                    float uniform = 1;
+                    const size_t before = _ctx.Errors().size();
                     FieldCodec<float>::Read(uniform, sv, _ctx);
-                    s = Vec3(uniform);
+                    if (_ctx.Errors().size() == before)
+                    {
+                        s = Vec3(uniform);
+                    }
                 }
                 else
                 {

@@ -22,6 +22,15 @@ std::string_view Utf8Prefix(std::string_view text, size_t maxBytes)
     return text.substr(0, cut);
 }
 
+std::string Shortened(std::string_view text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+    {
+        return std::string(text);
+    }
+    return std::string(Utf8Prefix(text, maxBytes > 3 ? maxBytes - 3 : 0)) + "...";
+}
+
 bool ParseDecimal(std::string_view text, double& out)
 {
     size_t i = 0;

@@ -227,6 +227,10 @@ TEST_F(HostileSceneTest, ErrorsShowOnlyTheStartOfAValueCutWhereACharacterEnds)
         // Strict parsing: a cut inside a character would be refused here.
         EXPECT_FALSE(nlohmann::json::parse(nlohmann::json(errors[0]).dump(), nullptr, false).is_discarded());
     }
+    const auto errors = Load(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "prefab": "/)" +
+                             Repeat("é", 5000) + "\"}]}]}");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_LT(errors[0].size(), 160u) << "a reference to nothing, shown by its start";
 }
 
 TEST_F(HostileSceneTest, SyntaxErrorsGiveLineAndColumn)

@@ -15,6 +15,7 @@ class ErrorFinder final : public nlohmann::json_sax<json>
 {
 public:
     size_t position = 0;
+    std::string token;
     std::string message;
 
     bool null() override { return true; }
@@ -29,17 +30,19 @@ public:
     bool end_object() override { return true; }
     bool start_array(std::size_t) override { return true; }
     bool end_array() override { return true; }
-    bool parse_error(std::size_t at, const std::string&, const nlohmann::detail::exception& e) override
+    bool parse_error(std::size_t at, const std::string& lastRead, const nlohmann::detail::exception& e) override
     {
         position = at;
+        token = lastRead;
         message = e.what();
         return false;
     }
 };
 
 // The library's message without its prefix and without the text it last read: that is the file's own bytes, of
-// any length and not always UTF-8, and the line and column already point at it.
-std::string Reason(const std::string& message)
+// any length and not always UTF-8, and the line and column already point at it. The words around it are the
+// library's own.
+std::string Reason(const std::string& message, const std::string& token)
 {
     const size_t dash = message.find(" - ");
     if (dash == std::string::npos)
@@ -47,20 +50,14 @@ std::string Reason(const std::string& message)
         return "syntax error";
     }
     const size_t colon = message.rfind(": ", dash);
-    std::string reason = message.substr(colon == std::string::npos ? 0 : colon + 2);
-    const size_t lastRead = reason.find("; last read: '");
-    if (lastRead == std::string::npos)
+    const size_t start = colon == std::string::npos ? 0 : colon + 2;
+    const std::string lastRead = "; last read: '" + token + "'";
+    const size_t at = message.find(lastRead, dash);
+    if (at == std::string::npos)
     {
-        return reason;
+        return message.substr(start);
     }
-    // What was expected is named by the library after the text, in a few words of its own.
-    const size_t expected = reason.rfind("; expected ");
-    std::string tail;
-    if (expected != std::string::npos && expected > lastRead && reason.size() - expected < 48)
-    {
-        tail = reason.substr(expected);
-    }
-    return reason.substr(0, lastRead) + tail;
+    return message.substr(start, at - start) + message.substr(at + lastRead.size());
 }
 
 } // namespace
@@ -90,7 +87,7 @@ json ParseJson(std::string_view text, std::string& error)
             ++column;
         }
     }
-    error = fmt::format("at line {}, column {}: {}", line, column, Reason(finder.message));
+    error = fmt::format("at line {}, column {}: {}", line, column, Reason(finder.message, finder.token));
     return j;
 }
 

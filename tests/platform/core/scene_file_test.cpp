@@ -48,6 +48,20 @@ std::string Repeat(std::string_view s, int n)
     return out;
 }
 
+// Whether `s` is whole UTF-8 characters, as a strict JSON writer requires.
+bool IsUtf8(const std::string& s)
+{
+    try
+    {
+        (void)nlohmann::json(s).dump();
+        return true;
+    }
+    catch (const nlohmann::json::exception&)
+    {
+        return false;
+    }
+}
+
 class HostileSceneTest : public ::testing::Test
 {
 protected:
@@ -224,8 +238,7 @@ TEST_F(HostileSceneTest, ErrorsShowOnlyTheStartOfAValueCutWhereACharacterEnds)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_LT(errors[0].size(), 160u) << errors[0].substr(0, 400);
         EXPECT_EQ(errors[0].substr(errors[0].size() - 3), "...") << errors[0].substr(0, 300);
-        // Strict parsing: a cut inside a character would be refused here.
-        EXPECT_FALSE(nlohmann::json::parse(nlohmann::json(errors[0]).dump(), nullptr, false).is_discarded());
+        EXPECT_TRUE(IsUtf8(errors[0])) << "a cut inside a character";
     }
     const auto errors = Load(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "prefab": "/)" +
                              Repeat("é", 5000) + "\"}]}]}");
@@ -248,6 +261,7 @@ TEST_F(HostileSceneTest, SyntaxErrorsGiveLineAndColumn)
         {"columns count characters, not bytes", "{\"objects\": [{\"name\": \"éé\" x}]}", "at line 1, column 28"},
         {"the text ends early", "{\"objects\": [\n", "at line 2, column 1"},
         {"bytes that are not UTF-8 in a text", "{\"objects\": [{\"name\": \"\xff\"}]}", "ill-formed UTF-8"},
+        {"a bad text that reads like the message around it", "[\"a; expected \xfe\xff\"]", "ill-formed UTF-8"},
     };
     for (const Case& c : cases)
     {
@@ -257,6 +271,8 @@ TEST_F(HostileSceneTest, SyntaxErrorsGiveLineAndColumn)
         EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
         // The file's own bytes are not repeated: only where they are and what the reader expected.
         EXPECT_EQ(errors[0].find("last read"), std::string::npos) << errors[0];
+        EXPECT_EQ(errors[0].find("a; expected"), std::string::npos) << errors[0];
+        EXPECT_TRUE(IsUtf8(errors[0])) << errors[0];
     }
 }
 

@@ -5,7 +5,7 @@
 // integer (VALUE in decimal), 'r' a real (VALUE as 8 raw bytes, else in decimal), 't' a text, 'b' a blob, other a
 // NULL; kind 'I', 'F' or 'S' for "int", "float" or "string", other for that byte as the kind. The rows are put
 // straight into a store file, which the game then opens, dumps as --dump-store does, reads and writes back.
-// Any other input is an input script, parsed and played into the input state.
+// Any other input is an input script or a recording, parsed and played into the input state.
 
 #include "app/summary.h"
 #include "platform/core/clock.h"
@@ -210,9 +210,9 @@ void Store(std::string_view input)
 
 void Script(std::string_view input)
 {
-    std::vector<platform::InputEvent> events;
+    platform::InputScript script;
     std::string error;
-    if (!platform::ParseInputScript(input, "fuzz.input", events, error))
+    if (!platform::ParseInputScript(input, "fuzz.input", script, error))
     {
         if (error.rfind("fuzz.input:", 0) != 0)
         {
@@ -221,7 +221,7 @@ void Script(std::string_view input)
         return;
     }
     double last = 0;
-    for (const platform::InputEvent& e : events)
+    for (const platform::InputEvent& e : script.events)
     {
         if (!std::isfinite(e.time) || e.time < last || !std::isfinite(e.position.x) || !std::isfinite(e.position.y))
         {
@@ -229,9 +229,16 @@ void Script(std::string_view input)
         }
         last = e.time;
     }
+    for (const float step : script.steps)
+    {
+        if (!std::isfinite(step) || step < 0)
+        {
+            Fail("the parser let an unplayable frame step through");
+        }
+    }
     platform::Input state;
-    state.SetScript(events);
-    for (const platform::InputEvent& e : events)
+    state.SetScript(script.events);
+    for (const platform::InputEvent& e : script.events)
     {
         state.BeginFrame(e.time);
     }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset and runs each libFuzzer target: first every input of its corpus once, whole (the regression
-# inputs; the scene target also takes the shipped scenes as seeds), then fuzzing for SECONDS (default 30). New inputs go to build/fuzz/found/TARGET,
-# crashing inputs to build/fuzz/crashes/, the full output to build/fuzz/TARGET.log. Skips, with a message, where
-# clang's fuzzer runtime is missing. Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
+# inputs, and the shipped scenes and recorded sessions that seed the targets too), then fuzzing for SECONDS (default
+# 30). New inputs go to build/fuzz/found/TARGET, crashing inputs to build/fuzz/crashes/, the full output to
+# build/fuzz/TARGET.log. Skips, with a message, where clang's fuzzer runtime is missing.
+# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -14,7 +15,8 @@ targets=("$@")
 probe=$(mktemp -d)
 trap 'rm -rf "$probe"' EXIT
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe/p.cpp"
-if ! command -v clang++ >/dev/null || ! clang++ -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then
+if ! command -v clang++ >/dev/null ||
+    ! clang++ -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then
     echo "clang++ with its fuzzer runtime (clang, libclang-rt-14-dev) is missing: fuzzing skipped" >&2
     exit 0
 fi
@@ -25,6 +27,7 @@ status=0
 for t in "${targets[@]}"; do
     corpus=(fuzz/corpus/${t#fuzz_})
     [ "$t" = fuzz_scene ] && corpus+=(assets/scenes)
+    [ "$t" = fuzz_store ] && corpus+=(tests/app/sessions)
     found=build/fuzz/found/$t
     log=build/fuzz/$t.log
     mkdir -p "$found"

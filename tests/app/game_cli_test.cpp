@@ -160,8 +160,8 @@ TEST_F(GameCliTest, BadCommandLinesAreRefusedWithAReason)
     const Script scripts[] = {
         {"unknown event", "0.5 down 0.5 0.5\n1.0 jump\n", "bad.input:2: unknown event 'jump'"},
         {"out of order", "1.0 down 0.5 0.5\n0.5 up\n", "bad.input:2: time 0.5 comes before the time 1"},
-        {"time not a number", "nan up\n", "bad.input:1: 'nan' is not a game time"},
-        {"infinite time", "inf up\n", "bad.input:1: 'inf' is not a game time"},
+        {"time not a number", "nan up\n", "bad.input:1: 'nan' is neither a game time"},
+        {"infinite time", "inf up\n", "bad.input:1: 'inf' is neither a game time"},
     };
     for (const Script& s : scripts)
     {

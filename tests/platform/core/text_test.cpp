@@ -138,7 +138,7 @@ TEST(InputScript, RefusesTimesAndPositionsThatCannotBePlayed)
         << error;
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[1].kind, InputEvent::Kind::Move);
-    EXPECT_FLOAT_EQ(events[1].position.x, 0.6f);
+    EXPECT_DOUBLE_EQ(events[1].position.x, 0.6);
     EXPECT_EQ(events[3].kind, InputEvent::Kind::Key);
     EXPECT_EQ(events[3].key, Key::Space);
     EXPECT_DOUBLE_EQ(events[3].time, 2.0);

@@ -10,6 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/trace.h"
 #include "platform/core/world.h"
+#include "scratch.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -123,15 +124,7 @@ void CheckErrorLines(const std::vector<std::string>& errors)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // In memory where the machine has it: every run writes its templates there.
-    std::string pattern = fs::is_directory("/dev/shm") ? "/dev/shm/fuzz-scene-XXXXXX" : "/tmp/fuzz-scene-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-    {
-        std::abort();
-    }
-    g_assets = pattern;
-    // Symlinks are removed, not followed: the shipped assets stay.
-    std::atexit([] { fs::remove_all(g_assets); });
+    g_assets = fuzz::ScratchFolder("fuzz-scene");
     fs::copy(g_shipped / "templates", g_assets / "templates", fs::copy_options::recursive);
     for (const auto& entry : fs::directory_iterator(g_shipped))
     {

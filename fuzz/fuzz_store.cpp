@@ -13,6 +13,7 @@
 #include "platform/core/store.h"
 #include "platform/core/trace.h"
 #include "platform/store/sqlite_store.h"
+#include "scratch.h"
 
 #include <cmath>
 #include <cstdint>
@@ -249,14 +250,7 @@ void Script(std::string_view input)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // In memory where the machine has it: SQLite syncs every commit, and a disk would set the pace.
-    std::string pattern = fs::is_directory("/dev/shm") ? "/dev/shm/fuzz-store-XXXXXX" : "/tmp/fuzz-store-XXXXXX";
-    if (!mkdtemp(pattern.data()))
-    {
-        std::abort();
-    }
-    g_dir = pattern;
-    std::atexit([] { fs::remove_all(g_dir); });
+    g_dir = fuzz::ScratchFolder("fuzz-store").string();
     return 0;
 }
 

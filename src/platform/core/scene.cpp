@@ -529,7 +529,7 @@ bool SceneFiles::LoadBuildList()
             if (a < 0 || b < 0)
             {
                 _errors.push_back(fmt::format("{}: ignoreLayerCollisions[{}]: expected two layer names, found {}", path,
-                                              i, pair.dump()));
+                                              i, SceneValue(&pair).Dump()));
                 return false;
             }
             Layers::SetCollision(a, b, false);

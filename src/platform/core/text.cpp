@@ -1,9 +1,5 @@
 #include "platform/core/text.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <string>
-
 namespace platform
 {
 
@@ -29,60 +25,6 @@ std::string Shortened(std::string_view text, size_t maxBytes)
         return std::string(text);
     }
     return std::string(Utf8Prefix(text, maxBytes > 3 ? maxBytes - 3 : 0)) + "...";
-}
-
-bool ParseDecimal(std::string_view text, double& out)
-{
-    size_t i = 0;
-    const auto digits = [&]
-    {
-        const size_t start = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-        {
-            ++i;
-        }
-        return i - start;
-    };
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-    {
-        ++i;
-    }
-    size_t mantissa = digits();
-    if (i < text.size() && text[i] == '.')
-    {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0)
-    {
-        return false;
-    }
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E'))
-    {
-        ++i;
-        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        {
-            ++i;
-        }
-        if (digits() == 0)
-        {
-            return false;
-        }
-    }
-    if (i != text.size())
-    {
-        return false;
-    }
-    // The shape is checked above, so strtod reads exactly this text. It follows LC_NUMERIC, which the game never
-    // changes from "C"; floating-point from_chars is missing from the browser build's library.
-    const std::string copy(text);
-    const double value = std::strtod(copy.c_str(), nullptr);
-    if (!std::isfinite(value))
-    {
-        return false;
-    }
-    out = value;
-    return true;
 }
 
 } // namespace platform

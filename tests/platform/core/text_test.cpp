@@ -1,4 +1,4 @@
-// Text as it enters the game (numbers, input scripts) and leaves it (cut messages, trace lines).
+// Text as it enters the game (input scripts) and leaves it (cut messages, trace lines).
 
 #include "platform/core/clock.h"
 #include "platform/core/input.h"
@@ -41,32 +41,6 @@ TEST(Utf8Prefix, CutsOnlyWhereACharacterEnds)
     {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(Utf8Prefix(c.text, c.max), c.expected);
-    }
-}
-
-TEST(ParseDecimal, ReadsDecimalsAndRefusesEverythingElse)
-{
-    struct Case
-    {
-        const char* text;
-        bool ok;
-        double value;
-    };
-    const Case cases[] = {
-        {"12", true, 12},   {"-0.5", true, -0.5}, {"2.5e-3", true, 0.0025}, {".5", true, 0.5}, {"5.", true, 5},
-        {"+3", true, 3},    {"1e-400", true, 0},  {"1e400", false, 0},      {"nan", false, 0}, {"inf", false, 0},
-        {"-inf", false, 0}, {"0x10", false, 0},   {" 1", false, 0},         {"1 ", false, 0},  {"", false, 0},
-        {".", false, 0},    {"1e", false, 0},     {"1,5", false, 0},        {"--1", false, 0}, {"1e+", false, 0},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.text);
-        double v = -99;
-        EXPECT_EQ(ParseDecimal(c.text, v), c.ok);
-        if (c.ok)
-        {
-            EXPECT_DOUBLE_EQ(v, c.value);
-        }
     }
 }
 

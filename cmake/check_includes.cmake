@@ -34,6 +34,7 @@ set(allow_runner ${all_rooms} framework economy player)
 set(allow_app ${all_rooms} framework economy player loot enemies runner app)
 set(allow_support ${all_rooms})
 set(allow_bench ${all_rooms} framework economy player loot enemies runner app support)
+set(allow_fuzz ${all_rooms} framework economy player loot enemies runner app)
 set(game_modules framework economy player loot enemies runner app)
 
 # Third-party headers (by include prefix) and the source modules that may include them. Tests and benchmarks may
@@ -68,13 +69,15 @@ function(module_of rel out_module out_is_source)
         set(module ${CMAKE_MATCH_1})
     elseif(rel MATCHES "^bench/")
         set(module bench)
+    elseif(rel MATCHES "^fuzz/")
+        set(module fuzz)
     endif()
     set(${out_module} "${module}" PARENT_SCOPE)
     set(${out_is_source} ${source} PARENT_SCOPE)
 endfunction()
 
 file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/src/*.h ${ROOT}/src/*.cpp ${ROOT}/tests/*.h ${ROOT}/tests/*.cpp
-     ${ROOT}/bench/*.h ${ROOT}/bench/*.cpp)
+     ${ROOT}/bench/*.h ${ROOT}/bench/*.cpp ${ROOT}/fuzz/*.h ${ROOT}/fuzz/*.cpp)
 list(FILTER files EXCLUDE REGEX "include_rules_fixture/")
 list(SORT files)
 

@@ -8,6 +8,8 @@ PACKAGES=(
     libsdl2-dev libgl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libepoxy-dev
     libglm-dev libbullet-dev libsqlite3-dev nlohmann-json3-dev libstb-dev libcli11-dev libfmt-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev fonts-dejavu-core
+    # The fuzz targets ./test runs: about 45 MB to fetch, a 3-minute build on two cores, a minute of fuzzing.
+    clang libclang-rt-14-dev
 )
 
 missing=()

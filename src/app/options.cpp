@@ -3,9 +3,11 @@
 #include "platform/core/numbers.h"
 
 #include <CLI/CLI.hpp>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <fmt/format.h>
+#include <limits>
 
 namespace app
 {
@@ -37,11 +39,19 @@ bool ParseAssignment(const std::string& text, StoreAssignment& out, std::string&
     else if (kind == "float")
     {
         out.kind = StoreAssignment::Kind::Float;
-        if (!platform::ParseNumber(value, out.f) || !std::isfinite(out.f))
+        double d = 0;
+        if (!platform::ParseNumber(value, d) || !std::isfinite(d))
         {
             error = fmt::format("--set '{}': '{}' is not a finite number", text, value);
             return false;
         }
+        // Too small a value rounds to zero or a denormal, as any stored float would; too large has no float.
+        if (std::fabs(d) > static_cast<double>(FLT_MAX))
+        {
+            error = fmt::format("--set '{}': '{}' is beyond the range of a stored float (about 3.4e38)", text, value);
+            return false;
+        }
+        out.f = static_cast<float>(d);
     }
     else if (kind == "string")
     {
@@ -56,29 +66,77 @@ bool ParseAssignment(const std::string& text, StoreAssignment& out, std::string&
     return true;
 }
 
+namespace
+{
+
+// The numeric options are read here rather than by the command-line library, which takes "nan", "inf", hex and
+// octal and saturates numbers out of range.
+bool ReadSeconds(const char* option, const std::string& text, double& out)
+{
+    if (!platform::ParseNumber(text, out) || !std::isfinite(out))
+    {
+        fmt::print(stderr, "{} '{}': not a finite number of seconds\n", option, text);
+        return false;
+    }
+    if (out < 0)
+    {
+        fmt::print(stderr, "{} '{}': a game time is 0 or more\n", option, text);
+        return false;
+    }
+    return true;
+}
+
+template <class T> bool ReadCount(const char* option, const std::string& text, T& out, const char* what)
+{
+    const char* b = text.data();
+    const char* e = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(b, e, out);
+    if (ec == std::errc::result_out_of_range)
+    {
+        fmt::print(stderr, "{} '{}': beyond the largest {} ({})\n", option, text, what, std::numeric_limits<T>::max());
+        return false;
+    }
+    if (ec != std::errc() || ptr != e)
+    {
+        fmt::print(stderr, "{} '{}': not a whole number\n", option, text);
+        return false;
+    }
+    if (out < 0)
+    {
+        fmt::print(stderr, "{} '{}': a {} is 0 or more\n", option, text, what);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<int> ParseOptions(int argc, char** argv, Options& out)
 {
     CLI::App cli{"Oxygen Run: a one-finger action game. Runs in a window, or headless with --headless."};
     cli.footer("In a window the left mouse button is the finger; Space earns one DNA and one gem (a testing "
                "shortcut);\nEscape or closing the window quits. Minimised or unfocused, the game pauses.");
+    std::string secondsText, framesText, sceneText, atText;
     cli.add_flag("--headless", out.headless, "Run without a window (default length: 10 s of game time)");
-    auto* seconds = cli.add_option("--seconds", out.seconds, "Stop after this much game time (seconds)");
-    auto* frames = cli.add_option("--frames", out.frames, "Stop after this many frames");
+    auto* seconds = cli.add_option("--seconds", secondsText, "Stop after this much game time (seconds)");
+    auto* frames = cli.add_option("--frames", framesText, "Stop after this many frames");
     seconds->excludes(frames);
     auto* save = cli.add_option("--save", out.savePath, "The progress store file (default: the user's data directory)");
     std::vector<std::string> sets;
     cli.add_option("--set", sets, "Write a stored key before the run: KEY=int:V, KEY=float:V or KEY=string:V");
     cli.add_flag("--dump-store", out.dumpStore, "Print every stored key as JSON, then exit");
-    cli.add_option("--scene", out.scene, "Start at this build index instead of the boot scene");
-    cli.add_option("--scene-file", out.sceneFile, "Open a scene file that is not in the build list");
+    auto* scene = cli.add_option("--scene", sceneText, "Start at this build index instead of the boot scene");
+    auto* sceneFile = cli.add_option("--scene-file", out.sceneFile, "Open a scene file that is not in the build list");
     auto* input = cli.add_option("--input", out.inputFile, "Scripted input, or a recording to replay");
     auto* shot = cli.add_option("--screenshot", out.screenshot, "Render the frame at --at seconds to this PNG");
-    cli.add_option("--at", out.screenshotAt, "Game time of the screenshot (seconds)")->needs(shot);
-    cli.add_option("--trace", out.tracePath, "Write one JSON line per notable happening to this file");
-    cli.add_option("--assets", out.assetsDir, "The assets folder");
-    cli.add_option("--record", out.recordPath, "Write the session as it is played to this file (a recording)");
-    cli.add_option("--replay", out.replayPath, "Replay a recording headless, from the store it began with")
-        ->excludes(input);
+    auto* at = cli.add_option("--at", atText, "Game time of the screenshot (seconds)")->needs(shot);
+    auto* trace = cli.add_option("--trace", out.tracePath, "Write one JSON line per notable happening to this file");
+    auto* assets = cli.add_option("--assets", out.assetsDir, "The assets folder");
+    auto* record =
+        cli.add_option("--record", out.recordPath, "Write the session as it is played to this file (a recording)");
+    auto* replay =
+        cli.add_option("--replay", out.replayPath, "Replay a recording headless, from the store it began with")
+            ->excludes(input);
     cli.add_option("--seed", out.seed, "Seed of the game's random draws (default: a recording's, else 1)");
     // Accepted, but kept out of --help until the game can play itself.
     cli.add_flag("--autoplay", out.autoplay)->group("");
@@ -97,6 +155,31 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out)
         fmt::print(stderr, "--save: the store path is empty\n");
         return 2;
     }
+    // An empty path would be taken as no option at all, and the run would quietly do something else.
+    for (const CLI::Option* path : {sceneFile, input, shot, trace, assets, record, replay})
+    {
+        if (path->count() > 0 && path->as<std::string>().empty())
+        {
+            fmt::print(stderr, "{} '': needs a path\n", path->get_name());
+            return 2;
+        }
+    }
+    if (seconds->count() > 0 && !ReadSeconds("--seconds", secondsText, out.seconds.emplace()))
+    {
+        return 2;
+    }
+    if (frames->count() > 0 && !ReadCount("--frames", framesText, out.frames.emplace(), "frame count"))
+    {
+        return 2;
+    }
+    if (scene->count() > 0 && !ReadCount("--scene", sceneText, out.scene.emplace(), "build index"))
+    {
+        return 2;
+    }
+    if (at->count() > 0 && !ReadSeconds("--at", atText, out.screenshotAt))
+    {
+        return 2;
+    }
     for (const std::string& s : sets)
     {
         StoreAssignment a;
@@ -107,11 +190,6 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out)
             return 2;
         }
         out.sets.push_back(std::move(a));
-    }
-    if (out.scene && *out.scene < 0)
-    {
-        fmt::print(stderr, "--scene {}: a build index is 0 or more\n", *out.scene);
-        return 2;
     }
     if (!out.sceneFile.empty() && out.scene)
     {

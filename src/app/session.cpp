@@ -124,9 +124,10 @@ bool LoadSession(const std::string& path, Session& out, std::string& error)
     out = Session{};
     out.path = path;
     std::string text;
-    if (!platform::ReadTextFile(path, text))
+    std::string why;
+    if (!platform::ReadTextFile(path, text, &why))
     {
-        error = fmt::format("{}: cannot read the input file", path);
+        error = fmt::format("{}: cannot read the input file: {}", path, why);
         return false;
     }
     if (!platform::ParseInputScript(text, path, out.script, error))

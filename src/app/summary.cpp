@@ -36,7 +36,9 @@ std::string DumpStoreJson(const platform::KeyValueStore& store)
             break;
         }
     }
-    return out.dump();
+    // Keys and texts are whatever was stored, by this game or a hand edit: bytes that are not UTF-8 print as U+FFFD
+    // rather than stopping the dump.
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string SummaryJson(platform::World& world)
@@ -56,7 +58,7 @@ std::string SummaryJson(platform::World& world)
     out["key"] = store.GetFloat("Key");
     // Saves that did not reach the file: this run's progress is not all kept.
     out["failedWrites"] = store.FailedWrites();
-    return out.dump();
+    return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 } // namespace app

@@ -124,6 +124,21 @@ TEST_F(GameCliTest, BadCommandLinesAreRefusedWithAReason)
         {"no value", "--set X", "expected KEY=int:V"},
         {"scene past the list", "--headless --scene 99", "--scene 99: the build list has"},
         {"both limits", "--headless --seconds 1 --frames 3", "excludes"},
+        // Each of these ran for ever, or ended at once as if it had succeeded.
+        {"negative frames", "--headless --frames -1", "--frames '-1': a frame count is 0 or more"},
+        {"frames past any count", "--headless --frames 99999999999999999999",
+         "--frames '99999999999999999999': beyond the largest frame count"},
+        {"frames in hex", "--headless --frames 0x10", "--frames '0x10': not a whole number"},
+        {"seconds not a number", "--headless --seconds nan", "--seconds 'nan': not a finite number of seconds"},
+        {"infinite seconds", "--headless --seconds inf", "--seconds 'inf': not a finite number of seconds"},
+        {"negative seconds", "--headless --seconds -5", "--seconds '-5': a game time is 0 or more"},
+        {"screenshot time not a number", "--headless --screenshot x.png --at nan", "--at 'nan': not a finite number"},
+        {"scene index in hex", "--headless --scene 0x1", "--scene '0x1': not a whole number"},
+        {"float past the float range", "--set X=float:1e39", "'1e39' is beyond the range of a stored float"},
+        {"float not a number", "--set X=float:nan", "'nan' is not a finite number"},
+        {"an empty path", "--headless --scene-file ''", "--scene-file '': needs a path"},
+        {"input from a device", "--headless --input /dev/zero",
+         "/dev/zero: cannot read the input file: not a regular file"},
     };
     for (const Case& c : cases)
     {
@@ -136,10 +151,83 @@ TEST_F(GameCliTest, BadCommandLinesAreRefusedWithAReason)
     EXPECT_EQ(noPath.exitCode, 2) << "an empty store path must not fall back to the player's own store";
     EXPECT_NE(noPath.err.find("--save: the store path is empty"), std::string::npos) << noPath.err;
 
-    std::ofstream(dir / "bad.input") << "0.5 down 0.5 0.5\n1.0 jump\n";
-    GameRun r = Game("--headless --input '" + (dir / "bad.input").string() + "'");
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("bad.input:2: unknown event 'jump'"), std::string::npos) << r.err;
+    struct Script
+    {
+        const char* why;
+        const char* text;
+        const char* expected;
+    };
+    const Script scripts[] = {
+        {"unknown event", "0.5 down 0.5 0.5\n1.0 jump\n", "bad.input:2: unknown event 'jump'"},
+        {"out of order", "1.0 down 0.5 0.5\n0.5 up\n", "bad.input:2: time 0.5 comes before the time 1"},
+        {"time not a number", "nan up\n", "bad.input:1: 'nan' is neither a game time"},
+        {"infinite time", "inf up\n", "bad.input:1: 'inf' is neither a game time"},
+    };
+    for (const Script& s : scripts)
+    {
+        SCOPED_TRACE(s.why);
+        std::ofstream(dir / "bad.input") << s.text;
+        GameRun r = Game("--headless --input '" + (dir / "bad.input").string() + "'");
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(s.expected), std::string::npos) << r.err;
+    }
+    GameRun folder = Game("--headless --input '" + dir.string() + "'");
+    EXPECT_EQ(folder.exitCode, 2);
+    EXPECT_NE(folder.err.find("cannot read the input file: not a regular file"), std::string::npos) << folder.err;
+}
+
+TEST_F(GameCliTest, EveryFiniteValueIsAccepted)
+{
+    GameRun set = Game("--set Tiny=float:1e-50 --set Huge=float:-3.4e38 --dump-store");
+    ASSERT_EQ(set.exitCode, 0) << set.err;
+    const nlohmann::json store = nlohmann::json::parse(set.out, nullptr, false);
+    ASSERT_FALSE(store.is_discarded()) << set.out;
+    EXPECT_EQ(store["Tiny"]["value"], 0.0);
+    EXPECT_FLOAT_EQ(store["Huge"]["value"].get<float>(), -3.4e38f);
+
+    GameRun none = Game("--headless --frames 0");
+    ASSERT_EQ(none.exitCode, 0) << none.err;
+    EXPECT_EQ(LastJsonLine(none.out)["frames"], 0);
+    GameRun brief = Game("--headless --seconds 1e-3");
+    ASSERT_EQ(brief.exitCode, 0) << brief.err;
+    EXPECT_EQ(LastJsonLine(brief.out)["frames"], 1);
+}
+
+TEST_F(GameCliTest, TextThatIsNotUtf8LeavesAsJson)
+{
+    // printf, because the shell that runs the game has no $'...' quoting.
+    ASSERT_EQ(Game("--dump-store --set \"$(printf 'K\\377ey=string:caf\\351')\"").exitCode, 0);
+    GameRun dump = Game("--dump-store");
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    const nlohmann::json store = nlohmann::json::parse(dump.out, nullptr, false);
+    ASSERT_FALSE(store.is_discarded()) << dump.out;
+    EXPECT_EQ(store["K\xEF\xBF\xBD"
+                    "ey"]["value"],
+              "caf\xEF\xBF\xBD");
+
+    // A wrong-typed text longer than the message shows, of characters wider than a byte.
+    std::string tag;
+    for (int i = 0; i < 40; ++i)
+    {
+        tag += "\xC3\xA9";
+    }
+    std::ofstream(dir / "wide.json") << R"({"objects": [{"name": "A", "tag": [")" << tag << R"("]}]})";
+    const fs::path trace = dir / "trace.jsonl";
+    GameRun r = Game("--headless --frames 2 --trace '" + trace.string() + "' --scene-file '" +
+                     (dir / "wide.json").string() + "'");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("field 'tag': expected a text, found [\""), std::string::npos) << r.err;
+    std::ifstream in(trace);
+    std::string line;
+    bool sawError = false;
+    while (std::getline(in, line))
+    {
+        const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        sawError =
+            sawError || (j["kind"] == "log" && j["text"].get<std::string>().find("field 'tag'") != std::string::npos);
+    }
+    EXPECT_TRUE(sawError);
 }
 
 TEST_F(GameCliTest, MalformedSceneFileIsReportedAndTheRunStillEnds)
@@ -148,7 +236,7 @@ TEST_F(GameCliTest, MalformedSceneFileIsReportedAndTheRunStillEnds)
         << R"({"objects": [{"name": "Ok"}, {"name": "Bad", "components": [{"type": "NoSuchThing"}]}]})";
     GameRun r = Game("--headless --frames 3 --scene-file '" + (dir / "broken.json").string() + "'");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("broken.json: object 'Bad', field 'components': unknown component type 'NoSuchThing'"),
+    EXPECT_NE(r.err.find("broken.json: object 'Bad', field 'components[0]': unknown component type 'NoSuchThing'"),
               std::string::npos)
         << r.err;
     EXPECT_EQ(LastJsonLine(r.out)["frames"], 3);
@@ -156,7 +244,13 @@ TEST_F(GameCliTest, MalformedSceneFileIsReportedAndTheRunStillEnds)
     std::ofstream(dir / "garbage.json") << "{\"objects\": [";
     GameRun g = Game("--headless --frames 1 --scene-file '" + (dir / "garbage.json").string() + "'");
     EXPECT_EQ(g.exitCode, 1);
-    EXPECT_NE(g.err.find("garbage.json: not valid JSON"), std::string::npos) << g.err;
+    EXPECT_NE(g.err.find("garbage.json: not valid JSON at line 1, column 14"), std::string::npos) << g.err;
+
+    // Read to the end, this one would never end.
+    GameRun z = Game("--headless --frames 1 --scene-file /dev/zero");
+    EXPECT_EQ(z.exitCode, 1);
+    EXPECT_NE(z.err.find("/dev/zero: cannot read the scene file: not a regular file"), std::string::npos) << z.err;
+    EXPECT_EQ(LastJsonLine(z.out)["frames"], 1);
 }
 
 TEST_F(GameCliTest, TraceRecordsLoadsAndStoreWritesWithTimeAndFrame)

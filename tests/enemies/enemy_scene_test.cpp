@@ -13,7 +13,7 @@ TEST_F(SceneData, BadCreatureAndPickupValuesAreNamedAndReplacedByTheirDefaults)
     const char* text = R"({"objects": [
         {"name": "Bad Sheep", "template": "EnemySheepEasy", "position": [0, 0, 20], "components": [
             {"type": "EnemyController", "_enemyType": 9, "_enemyHardness": -1, "_runSpeed": -3,
-             "_avoidanceRadius": 1e39, "_bonusDna": -2, "_escapeTime": -0.5}]},
+             "_avoidanceRadius": -7, "_bonusDna": -2, "_escapeTime": -0.5}]},
         {"name": "Bad Dna", "template": "Dna3d", "position": [0, 0, 30], "components": [
             {"type": "Dna3dController", "_value": -4}]}
     ]})";

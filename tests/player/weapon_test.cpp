@@ -442,7 +442,7 @@ TEST(WeaponSetup, SceneNumbersThatCannotWorkAreReportedAndReplaced)
         {"an aim that runs backwards", R"({"type": "PlayerWeaponController", "_lookAtSpeed": -2})",
          "field 'PlayerWeaponController._lookAtSpeed': expected a finite number of at least 0, found -2"},
         {"an infinite damage", R"({"type": "PlayerWeaponController", "_damage": 1e39})",
-         "field 'PlayerWeaponController._damage': expected a finite number of at least 0, found inf"},
+         "field 'PlayerWeaponController._damage': the number is beyond the range of a 32-bit number"},
     };
     for (const Case& c : cases)
     {

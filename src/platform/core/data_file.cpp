@@ -1,5 +1,6 @@
 #include "platform/core/data_file.h"
 
+#include "platform/core/internal/json_text.h"
 #include "platform/core/scene.h"
 
 #include <fmt/format.h>
@@ -21,10 +22,11 @@ DataFile& DataFile::operator=(DataFile&&) noexcept = default;
 bool DataFile::Load(const std::string& path)
 {
     std::string text;
-    if (!ReadTextFile(path, text))
+    std::string why;
+    if (!ReadTextFile(path, text, &why))
     {
         _json->value = nullptr;
-        _error = fmt::format("{}: cannot be read", path);
+        _error = fmt::format("{}: cannot be read: {}", path, why);
         return false;
     }
     return Parse(text, path);
@@ -33,18 +35,15 @@ bool DataFile::Load(const std::string& path)
 bool DataFile::Parse(std::string_view text, std::string_view fileName)
 {
     _error.clear();
-    try
+    std::string syntax;
+    _json->value = ParseJson(text, syntax);
+    if (_json->value.is_discarded())
     {
-        _json->value = nlohmann::json::parse(text.begin(), text.end());
-        return true;
-    }
-    catch (const nlohmann::json::parse_error& e)
-    {
-        // The library's message carries the line and column.
         _json->value = nullptr;
-        _error = fmt::format("{}: not valid JSON: {}", fileName, e.what());
+        _error = fmt::format("{}: not valid JSON {}", fileName, syntax);
         return false;
     }
+    return true;
 }
 
 SceneValue DataFile::Root() const { return SceneValue(&_json->value); }

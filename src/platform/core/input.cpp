@@ -1,6 +1,7 @@
 #include "platform/core/input.h"
 
 #include "platform/core/numbers.h"
+#include "platform/core/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,9 +70,78 @@ std::vector<std::string_view> Words(std::string_view line)
     return words;
 }
 
+// Finite numbers only: "nan" and "inf" would be fed as positions and times no frame ever reaches.
+bool ParseFinite(std::string_view s, double& out)
+{
+    double v = 0;
+    if (!ParseNumber(s, v) || !std::isfinite(v))
+    {
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+// How an event's words after the time are read. A new kind of event is one row in kEvents, and a new shape of
+// arguments one more case in ReadArgs.
+enum class Args
+{
+    None,
+    Point,
+    Size,
+    KeyName
+};
+
+struct EventSyntax
+{
+    std::string_view word;
+    InputEvent::Kind kind;
+    Args args;
+};
+
+constexpr EventSyntax kEvents[] = {
+    {"down", InputEvent::Kind::Down, Args::Point},     {"move", InputEvent::Kind::Move, Args::Point},
+    {"screen", InputEvent::Kind::Screen, Args::Size},  {"up", InputEvent::Kind::Up, Args::None},
+    {"key", InputEvent::Kind::Key, Args::KeyName},     {"keydown", InputEvent::Kind::KeyDown, Args::KeyName},
+    {"keyup", InputEvent::Kind::KeyUp, Args::KeyName},
+};
+
+// A screen fraction: small enough to scale to pixels as a float (a finger may be a little off the screen).
+bool ParseFraction(std::string_view s, double& out) { return ParseFinite(s, out) && std::fabs(out) <= 1e6; }
+
+// Reads the words after the time into `e`; empty on success, else what is wrong.
+std::string ReadArgs(const EventSyntax& syntax, const std::vector<std::string_view>& w, InputEvent& e)
+{
+    switch (syntax.args)
+    {
+    case Args::None:
+        return w.size() == 2 ? "" : fmt::format("'{}' takes no arguments", syntax.word);
+    case Args::Point:
+        if (w.size() != 4 || !ParseFraction(w[2], e.position.x) || !ParseFraction(w[3], e.position.y))
+        {
+            return fmt::format("'{}' takes two screen fractions X Y", syntax.word);
+        }
+        return "";
+    case Args::Size:
+        if (w.size() != 4 || !ParseFinite(w[2], e.position.x) || !ParseFinite(w[3], e.position.y) ||
+            !(e.position.x >= 1) || !(e.position.y >= 1) || e.position.x > 65536 || e.position.y > 65536)
+        {
+            return fmt::format("'{}' takes the drawable's width and height in pixels", syntax.word);
+        }
+        return "";
+    case Args::KeyName:
+        if (w.size() != 3 || !KeyFromName(w[2], e.key))
+        {
+            return fmt::format("'{}' takes one key name (space, s, z, c, r, lshift, left, right)", syntax.word);
+        }
+        return "";
+    }
+    return "unreadable arguments";
+}
+
 } // namespace
 
-bool ParseScriptNumber(std::string_view word, double& out) { return ParseNumber(word, out); }
+bool ParseScriptNumber(std::string_view word, double& out) { return ParseFinite(word, out); }
 
 namespace
 {
@@ -83,9 +153,9 @@ bool ParseSteps(std::string_view word, std::vector<float>& out)
     const size_t star = word.find('*');
     double step = 0;
     double count = 1;
-    if (!ParseNumber(word.substr(0, star), step) || !(step >= 0 && step < 1e6) ||
+    if (!ParseFinite(word.substr(0, star), step) || !(step >= 0 && step < 1e6) ||
         (star != std::string_view::npos &&
-         (!ParseNumber(word.substr(star + 1), count) || count < 1 || count > 1e7 || count != std::floor(count))))
+         (!ParseFinite(word.substr(star + 1), count) || count < 1 || count > 1e7 || count != std::floor(count))))
     {
         return false;
     }
@@ -127,7 +197,7 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, InputScr
         };
         InputEvent e;
         e.line = lineNo;
-        if (!ParseNumber(w[0], e.time) && IsSettingName(w[0]))
+        if (!ParseFinite(w[0], e.time) && IsSettingName(w[0]))
         {
             if (w[0] == "steps")
             {
@@ -139,7 +209,8 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, InputScr
                 {
                     if (!ParseSteps(w[i], script.steps))
                     {
-                        return fail(fmt::format("'{}' is not a frame's real seconds (S, or S*COUNT)", w[i]));
+                        return fail(
+                            fmt::format("'{}' is not a frame's real seconds (S, or S*COUNT)", Shortened(w[i], 40)));
                     }
                 }
             }
@@ -158,56 +229,37 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, InputScr
             }
             continue;
         }
-        if (!ParseNumber(w[0], e.time) || e.time < 0)
+        if (!ParseFinite(w[0], e.time) || e.time < 0)
         {
-            return fail(fmt::format("'{}' is not a game time in seconds", w[0]));
+            return fail(fmt::format("'{}' is not a game time in seconds (a number, 0 or more)", Shortened(w[0], 40)));
+        }
+        // Events are fed as the clock passes their time: one written out of order would be fed late, with the
+        // wrong finger state in between (and a recording is written in the order it happened).
+        if (!out.empty() && e.time < out.back().time)
+        {
+            return fail(fmt::format("time {} comes before the time {} of an earlier line", Shortened(w[0], 40),
+                                    out.back().time));
         }
         if (w.size() < 2)
         {
             return fail("an event is missing after the time");
         }
-        const std::string_view kind = w[1];
-        if (kind == "down" || kind == "move")
+        const EventSyntax* syntax = nullptr;
+        for (const EventSyntax& candidate : kEvents)
         {
-            double x = 0, y = 0;
-            if (w.size() != 4 || !platform::ParseNumber(w[2], x) || !platform::ParseNumber(w[3], y))
+            if (candidate.word == w[1])
             {
-                return fail(fmt::format("'{}' takes two screen fractions X Y", kind));
+                syntax = &candidate;
             }
-            e.kind = kind == "down" ? InputEvent::Kind::Down : InputEvent::Kind::Move;
-            e.position = glm::dvec2(x, y);
         }
-        else if (kind == "screen")
+        if (!syntax)
         {
-            double width = 0, height = 0;
-            if (w.size() != 4 || !ParseNumber(w[2], width) || !ParseNumber(w[3], height) || !(width >= 1) ||
-                !(height >= 1) || width > 65536 || height > 65536)
-            {
-                return fail("'screen' takes the drawable's width and height in pixels");
-            }
-            e.kind = InputEvent::Kind::Screen;
-            e.position = glm::dvec2(width, height);
+            return fail(fmt::format("unknown event '{}'", Shortened(w[1], 40)));
         }
-        else if (kind == "up")
+        e.kind = syntax->kind;
+        if (const std::string wrong = ReadArgs(*syntax, w, e); !wrong.empty())
         {
-            if (w.size() != 2)
-            {
-                return fail("'up' takes no arguments");
-            }
-            e.kind = InputEvent::Kind::Up;
-        }
-        else if (kind == "key" || kind == "keydown" || kind == "keyup")
-        {
-            if (w.size() != 3 || !KeyFromName(w[2], e.key))
-            {
-                return fail(fmt::format("'{}' takes one key name (space, s, z, c, r, lshift, left, right)", kind));
-            }
-            e.kind = kind == "key" ? InputEvent::Kind::Key
-                                   : (kind == "keydown" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp);
-        }
-        else
-        {
-            return fail(fmt::format("unknown event '{}'", kind));
+            return fail(wrong);
         }
         out.push_back(e);
         stepsBefore.push_back(script.steps.size());
@@ -218,11 +270,9 @@ bool ParseInputScript(std::string_view text, std::string_view fileName, InputScr
     }
     if (script.steps.empty())
     {
-        std::stable_sort(out.begin(), out.end(),
-                         [](const InputEvent& a, const InputEvent& b) { return a.time < b.time; });
         return true;
     }
-    // A recording keeps the order it was written in: with time at a standstill only the frames tell events apart.
+    // With time at a standstill only a recording's frames tell its events apart.
     for (size_t i = 0; i < out.size(); ++i)
     {
         if (stepsBefore[i] == 0)

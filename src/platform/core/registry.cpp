@@ -1,6 +1,8 @@
 #include "platform/core/registry.h"
 
+#include "platform/core/internal/json_text.h"
 #include "platform/core/object.h"
+#include "platform/core/text.h"
 
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -56,14 +58,86 @@ std::vector<std::string> SceneValue::Keys() const
     }
     return keys;
 }
+namespace
+{
+
+// Compact JSON of a value, stopped once past `limit` bytes: a message shows only its start, and a value thousands
+// of levels deep or megabytes long must cost no more than that start.
+struct BoundedDump
+{
+    size_t limit;
+    std::string out;
+    // Something was left out, though `out` may be within the limit (a long text cut short).
+    bool cut = false;
+
+    bool Full()
+    {
+        cut = cut || out.size() > limit;
+        return cut;
+    }
+    void Text(const std::string& s)
+    {
+        const std::string_view shown = Utf8Prefix(s, limit - std::min(limit, out.size()));
+        const std::string quoted = QuoteJson(shown);
+        // A cut text keeps its opening quote only, so that it does not read as the whole text.
+        out += shown.size() == s.size() ? quoted : quoted.substr(0, quoted.size() - 1);
+        cut = cut || shown.size() != s.size();
+    }
+    void Value(const json& v)
+    {
+        if (Full())
+        {
+            return;
+        }
+        switch (v.type())
+        {
+        case json::value_t::array:
+        case json::value_t::object:
+        {
+            const bool object = v.is_object();
+            out += object ? '{' : '[';
+            bool first = true;
+            for (auto it = v.begin(); it != v.end(); ++it)
+            {
+                if (Full())
+                {
+                    return;
+                }
+                out += first ? "" : ",";
+                first = false;
+                if (object)
+                {
+                    Text(it.key());
+                    if (Full())
+                    {
+                        return;
+                    }
+                    out += ':';
+                }
+                Value(*it);
+            }
+            out += object ? '}' : ']';
+            return;
+        }
+        case json::value_t::string:
+            Text(v.get_ref<const std::string&>());
+            return;
+        default:
+            out += v.dump();
+            return;
+        }
+    }
+};
+
+} // namespace
+
 std::string SceneValue::Dump() const
 {
-    std::string s = J(_json).dump();
-    if (s.size() > 60)
-    {
-        s = s.substr(0, 57) + "...";
-    }
-    return s;
+    constexpr size_t kShown = 60;
+    BoundedDump d{kShown, {}};
+    d.Value(J(_json));
+    // A text cut short may leave the whole within the limit: it still ends in "..." to show that it was cut.
+    return d.Full() ? Shortened(d.out + "...", kShown) : d.out;
 }
 
 void LoadContext::Fail(std::string_view what)
@@ -75,7 +149,7 @@ void LoadContext::Fail(std::string_view what)
     }
     if (!field.empty())
     {
-        where += fmt::format(", field '{}'", field);
+        where += fmt::format("{} field '{}'", object.empty() ? ":" : ",", field);
     }
     _errors.push_back(fmt::format("{}: {}", where, what));
 }
@@ -224,7 +298,7 @@ void ReadComponentRef(const SceneValue& v, LoadContext& ctx, std::function<bool(
                 ctx.file = file;
                 ctx.object = object;
                 ctx.field = field;
-                ctx.Fail(fmt::format("'{}' has no component of the referenced type", path));
+                ctx.Fail(fmt::format("'{}' has no component of the referenced type", Shortened(path)));
                 ctx.file = f;
                 ctx.object = ob;
                 ctx.field = fi;

@@ -5,11 +5,29 @@
 #include "platform/core/layers.h"
 #include "platform/core/object.h"
 
+#include <cmath>
 #include <fmt/format.h>
 #include <limits>
 
 namespace platform
 {
+
+/// Whether `d` converts to a T without leaving its range (the conversion is undefined otherwise): for whole types
+/// also that it has no fraction.
+template <class T> bool FitsNumber(double d)
+{
+    if constexpr (std::is_integral_v<T>)
+    {
+        // Both bounds are powers of two (or zero), so they are exact as doubles.
+        const double low = static_cast<double>(std::numeric_limits<T>::min());
+        const double pastHigh = std::ldexp(1.0, std::numeric_limits<T>::digits);
+        return d >= low && d < pastHigh && std::trunc(d) == d;
+    }
+    else
+    {
+        return std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max());
+    }
+}
 
 template <class T> struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>>
 {
@@ -21,14 +39,17 @@ template <class T> struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T>
             return;
         }
         const double d = v.AsNumber();
-        if constexpr (std::is_integral_v<T>)
+        if (!FitsNumber<T>(d))
         {
-            if (d != static_cast<double>(static_cast<long long>(d)) || d < double(std::numeric_limits<T>::min()) ||
-                d > double(std::numeric_limits<T>::max()))
+            if constexpr (std::is_integral_v<T>)
             {
                 ctx.Fail(fmt::format("expected a whole number in range, found {}", v.Dump()));
-                return;
             }
+            else
+            {
+                ctx.Fail(fmt::format("the number is beyond the range of a {}-bit number", sizeof(T) * 8));
+            }
+            return;
         }
         out = static_cast<T>(d);
     }
@@ -83,6 +104,11 @@ template <int N> void ReadFloats(float* out, const SceneValue& v, LoadContext& c
         if (!v.At(i).IsNumber())
         {
             ctx.Fail(fmt::format("expected an array of {} numbers, found {}", N, v.Dump()));
+            return;
+        }
+        if (!FitsNumber<float>(v.At(i).AsNumber()))
+        {
+            ctx.Fail(fmt::format("element {} is beyond the range of a 32-bit number", i));
             return;
         }
     }
@@ -169,6 +195,11 @@ template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>>
         }
         if (v.IsNumber())
         {
+            if (!FitsNumber<int>(v.AsNumber()))
+            {
+                ctx.Fail(fmt::format("expected a name or a whole number in range, found {}", v.Dump()));
+                return;
+            }
             out = static_cast<E>(static_cast<int>(v.AsNumber()));
             return;
         }

@@ -1,31 +1,124 @@
 #include "platform/core/scene.h"
 
+#include "platform/core/internal/json_text.h"
 #include "platform/core/layers.h"
 #include "platform/core/registry.h"
+#include "platform/core/text.h"
 #include "platform/core/trace.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fcntl.h>
 #include <fmt/format.h>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform
 {
 
 using json = nlohmann::json;
 
-bool ReadTextFile(const std::string& path, std::string& out)
+bool ReadTextFile(const std::string& path, std::string& out, std::string* why)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    const auto fail = [&](std::string reason)
+    {
+        if (why)
+        {
+            *why = std::move(reason);
+        }
+        return false;
+    };
+    // Non-blocking, so that a FIFO named by mistake is refused below instead of waiting for a writer for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        return fail(std::strerror(errno));
+    }
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0)
+    {
+        return fail(std::strerror(errno));
+    }
+    // A device or a pipe has no end to read to (/dev/zero), and a folder is no text.
+    if (!S_ISREG(st.st_mode))
+    {
+        return fail("not a regular file");
+    }
+    const auto tooLarge = [&] { return fail(fmt::format("larger than the limit of {} bytes", kTextFileLimit)); };
+    if (static_cast<unsigned long long>(st.st_size) > kTextFileLimit)
+    {
+        return tooLarge();
+    }
+    out.clear();
+    // The size may change while we read: the limit holds for what is read, not for what stat said.
+    char buffer[16384];
+    for (;;)
+    {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+        {
+            continue;
+        }
+        if (n < 0)
+        {
+            return fail(std::strerror(errno));
+        }
+        if (n == 0)
+        {
+            return true;
+        }
+        if (out.size() + static_cast<size_t>(n) > kTextFileLimit)
+        {
+            return tooLarge();
+        }
+        out.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+namespace
+{
+
+// Whether `v` holds arrays or objects more than `levels` deep; stops looking at that depth.
+bool DeeperThan(const json& v, int levels)
+{
+    if (!v.is_structured())
     {
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    if (levels == 0)
+    {
+        return true;
+    }
+    for (const json& e : v)
+    {
+        if (DeeperThan(e, levels - 1))
+        {
+            return true;
+        }
+    }
+    return false;
 }
+
+// Levels of objects from `o` down, `o` included; a template's trees are built within kMaxObjectDepth.
+int Height(const GameObject& o)
+{
+    int below = 0;
+    for (const GameObject* c : o.Children())
+    {
+        below = std::max(below, Height(*c));
+    }
+    return below + 1;
+}
+
+} // namespace
 
 /// One file load: builds objects, then resolves the references they asked for.
 class SceneLoaderImpl
@@ -44,7 +137,7 @@ public:
             GameObject* target = Resolve(d.path, root, sceneRoots);
             if (!target)
             {
-                _ctx.Fail(fmt::format("reference '{}' names nothing", d.path));
+                _ctx.Fail(fmt::format("reference '{}' names nothing", Shortened(d.path)));
             }
             d.apply(target);
         }
@@ -55,7 +148,14 @@ public:
     {
         if (path.starts_with('@'))
         {
-            return _files.Template(_world, path.substr(1));
+            // A reference is no placement: a template still being built may be pointed at.
+            const std::string_view name = std::string_view(path).substr(1);
+            if (GameObject* built = _world.AssetRoot().FindChild(name))
+            {
+                return built;
+            }
+            std::string why;
+            return _files.LoadTemplate(_world, name, why);
         }
         if (!path.starts_with('/'))
         {
@@ -86,16 +186,21 @@ public:
         return nullptr;
     }
 
-    GameObject* BuildObject(const json& j, GameObject* parent)
+    /// Builds one object entry under `parent`; `place` names the entry in messages until its name is known
+    /// ("objects[2]", "children[0]"). A template's root is built under the template's own name.
+    GameObject* BuildObject(const json& j, GameObject* parent, std::string_view place, std::string_view rootName = {})
     {
+        const std::string outerObject = _ctx.object;
         if (!j.is_object())
         {
+            _ctx.field = place;
             _ctx.Fail(fmt::format("an object entry must be a JSON object, found {}", SceneValue(&j).Dump()));
             return nullptr;
         }
-        const std::string outerObject = _ctx.object;
-        std::string name = "Object";
-        if (auto it = j.find("name"); it != j.end())
+        const auto pathOf = [&](std::string_view name)
+        { return outerObject.empty() ? std::string(name) : fmt::format("{}/{}", outerObject, name); };
+        std::string name = rootName.empty() ? "Object" : std::string(rootName);
+        if (auto it = j.find("name"); it != j.end() && rootName.empty())
         {
             if (it->is_string())
             {
@@ -103,26 +208,33 @@ public:
             }
             else
             {
+                _ctx.object = pathOf(place);
                 _ctx.field = "name";
-                _ctx.Fail("expected a text");
+                _ctx.Fail(fmt::format("expected a text, found {}", SceneValue(&*it).Dump()));
             }
         }
-        _ctx.object = outerObject.empty() ? name : outerObject + "/" + name;
+        _ctx.object = pathOf(name);
         _ctx.field.clear();
 
         GameObject* o = nullptr;
         if (auto it = j.find("template"); it != j.end())
         {
             _ctx.field = "template";
-            GameObject* tpl = it->is_string() ? _files.Template(_world, it->get<std::string>()) : nullptr;
+            std::string why = fmt::format("expected a template name, found {}", SceneValue(&*it).Dump());
+            GameObject* tpl = it->is_string() ? _files.LoadTemplate(_world, it->get<std::string>(), why) : nullptr;
+            if (tpl && _depth + Height(*tpl) > kMaxObjectDepth)
+            {
+                why = fmt::format("placing it here nests objects more than {} deep", kMaxObjectDepth);
+                tpl = nullptr;
+            }
             if (!tpl)
             {
-                _ctx.Fail(fmt::format("no template {}", SceneValue(&*it).Dump()));
+                _ctx.Fail(why);
                 _ctx.object = outerObject;
                 return nullptr;
             }
             o = &_world.Instantiate(*tpl, parent);
-            if (j.contains("name"))
+            if (j.contains("name") || !rootName.empty())
             {
                 o->SetName(name);
             }
@@ -131,7 +243,9 @@ public:
         {
             o = &_world.CreateObject(name, parent);
         }
+        ++_depth;
         ApplyObjectFields(*o, j);
+        --_depth;
         _ctx.object = outerObject;
         return o;
     }
@@ -146,6 +260,17 @@ public:
             SceneValue sv(&v);
             if (key == "name" || key == "template")
             {
+                continue;
+            }
+            if (key == "children")
+            {
+                BuildChildren(o, v);
+                continue;
+            }
+            // Components are walked entry by entry, each field checked on its own.
+            if (key != "components" && DeeperThan(v, kMaxValueDepth))
+            {
+                _ctx.Fail(fmt::format("the value is nested more than {} deep", kMaxValueDepth));
                 continue;
             }
             if (key == "tag")
@@ -205,7 +330,13 @@ public:
                 Vec3 s = o.Xform().LocalScale();
                 if (v.is_number())
                 {
-                    s = Vec3(v.get<float>());
+                    float uniform = 1;
+                    const size_t before = _ctx.Errors().size();
+                    FieldCodec<float>::Read(uniform, sv, _ctx);
+                    if (_ctx.Errors().size() == before)
+                    {
+                        s = Vec3(uniform);
+                    }
                 }
                 else
                 {
@@ -220,22 +351,9 @@ public:
                     _ctx.Fail("expected a list of components");
                     continue;
                 }
-                for (const json& c : v)
+                for (size_t i = 0; i < v.size(); ++i)
                 {
-                    BuildComponent(o, c);
-                }
-            }
-            else if (key == "children")
-            {
-                if (!v.is_array())
-                {
-                    _ctx.Fail("expected a list of objects");
-                    continue;
-                }
-                for (const json& c : v)
-                {
-                    _ctx.field.clear();
-                    BuildObject(c, &o);
+                    BuildComponent(o, v[i], i);
                 }
             }
             else
@@ -246,17 +364,37 @@ public:
         _ctx.field.clear();
     }
 
-    void BuildComponent(GameObject& o, const json& j)
+    void BuildChildren(GameObject& o, const json& v)
     {
-        _ctx.field = "components";
-        if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+        if (!v.is_array())
+        {
+            _ctx.Fail("expected a list of objects");
+            return;
+        }
+        if (_depth >= kMaxObjectDepth && !v.empty())
+        {
+            _ctx.Fail(
+                fmt::format("objects are nested more than {} deep; the deeper ones are left out", kMaxObjectDepth));
+            return;
+        }
+        for (size_t i = 0; i < v.size(); ++i)
+        {
+            BuildObject(v[i], &o, fmt::format("children[{}]", i));
+        }
+    }
+
+    void BuildComponent(GameObject& o, const json& j, size_t index)
+    {
+        _ctx.field = fmt::format("components[{}]", index);
+        const auto type = j.is_object() ? j.find("type") : j.end();
+        if (!j.is_object() || type == j.end() || !type->is_string())
         {
             _ctx.Fail(fmt::format("a component needs a \"type\" text, found {}", SceneValue(&j).Dump()));
             return;
         }
-        const std::string typeName = j["type"].get<std::string>();
-        const ComponentType* type = Registry::Instance().Find(typeName);
-        if (!type)
+        const std::string typeName = type->get<std::string>();
+        const ComponentType* info = Registry::Instance().Find(typeName);
+        if (!info)
         {
             _ctx.Fail(fmt::format("unknown component type '{}'", typeName));
             return;
@@ -265,7 +403,7 @@ public:
         Component* c = nullptr;
         for (const auto& existing : o.Components())
         {
-            if (existing->Type() == type)
+            if (existing->Type() == info)
             {
                 c = existing.get();
                 break;
@@ -273,7 +411,7 @@ public:
         }
         if (!c)
         {
-            c = Registry::Instance().Add(o, *type);
+            c = Registry::Instance().Add(o, *info);
         }
         for (auto it = j.begin(); it != j.end(); ++it)
         {
@@ -282,6 +420,11 @@ public:
                 continue;
             }
             _ctx.field = typeName + "." + it.key();
+            if (DeeperThan(*it, kMaxValueDepth))
+            {
+                _ctx.Fail(fmt::format("the value is nested more than {} deep", kMaxValueDepth));
+                continue;
+            }
             if (it.key() == "enabled")
             {
                 bool enabled = true;
@@ -289,7 +432,7 @@ public:
                 c->SetEnabled(enabled);
                 continue;
             }
-            const ComponentType::FieldInfo* f = type->FindField(it.key());
+            const ComponentType::FieldInfo* f = info->FindField(it.key());
             if (!f)
             {
                 _ctx.Fail("no such field");
@@ -297,10 +440,10 @@ public:
             }
             f->read(*c, SceneValue(&*it), _ctx);
         }
-        if (type->validate)
+        if (info->validate)
         {
             _ctx.field = typeName;
-            type->validate(*c, _ctx);
+            info->validate(*c, _ctx);
         }
         _ctx.field.clear();
     }
@@ -309,6 +452,8 @@ private:
     World& _world;
     SceneFiles& _files;
     LoadContext& _ctx;
+    // Objects above the one being built, in this file.
+    int _depth = 0;
 };
 
 SceneFiles::SceneFiles(std::string assetsDir) : _assets(std::move(assetsDir)) {}
@@ -319,13 +464,19 @@ bool SceneFiles::LoadBuildList()
     _scenes.clear();
     const std::string path = _assets + "/scenes/build.json";
     std::string text;
-    if (!ReadTextFile(path, text))
+    std::string why;
+    if (!ReadTextFile(path, text, &why))
     {
-        _errors.push_back(fmt::format("{}: cannot read the build list", path));
+        _errors.push_back(fmt::format("{}: cannot read the build list: {}", path, why));
         return false;
     }
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+    const json j = ParseJson(text, why);
+    if (j.is_discarded())
+    {
+        _errors.push_back(fmt::format("{}: not valid JSON {}", path, why));
+        return false;
+    }
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
     {
         _errors.push_back(fmt::format("{}: expected {{\"scenes\": [file, ...]}}", path));
         return false;
@@ -334,7 +485,7 @@ bool SceneFiles::LoadBuildList()
     {
         if (!s.is_string())
         {
-            _errors.push_back(fmt::format("{}: a scene entry must be a file name", path));
+            _errors.push_back(fmt::format("{}: field 'scenes': a scene entry must be a file name", path));
             return false;
         }
         _scenes.push_back(_assets + "/scenes/" + s.get<std::string>());
@@ -344,18 +495,13 @@ bool SceneFiles::LoadBuildList()
         for (auto l = it->begin(); l != it->end(); ++l)
         {
             int index = -1;
-            try
+            const std::string& key = l.key();
+            const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), index);
+            if (ec != std::errc() || end != key.data() + key.size() || index <= 0 || index >= Layers::kCount ||
+                !l->is_string())
             {
-                index = std::stoi(l.key());
-            }
-            catch (...)
-            {
-                index = -1;
-            }
-            if (index <= 0 || index >= Layers::kCount || !l->is_string())
-            {
-                _errors.push_back(
-                    fmt::format("{}: layers: \"{}\" is not a layer number 1..31 with a name", path, l.key()));
+                _errors.push_back(fmt::format("{}: field 'layers': {} is not a layer number 1..31 with a name", path,
+                                              QuoteJson(Utf8Prefix(key, 40))));
                 return false;
             }
             Layers::SetName(index, l->get<std::string>());
@@ -383,7 +529,7 @@ bool SceneFiles::LoadBuildList()
             if (a < 0 || b < 0)
             {
                 _errors.push_back(fmt::format("{}: ignoreLayerCollisions[{}]: expected two layer names, found {}", path,
-                                              i, pair.dump()));
+                                              i, SceneValue(&pair).Dump()));
                 return false;
             }
             Layers::SetCollision(a, b, false);
@@ -405,9 +551,10 @@ bool SceneFiles::Build(World& world, int buildIndex)
 bool SceneFiles::BuildFile(World& world, const std::string& path)
 {
     std::string text;
-    if (!ReadTextFile(path, text))
+    std::string why;
+    if (!ReadTextFile(path, text, &why))
     {
-        _errors = {fmt::format("{}: cannot read the scene file", path)};
+        _errors = {fmt::format("{}: cannot read the scene file: {}", path, why)};
         world.GetTrace().Log(_errors.front());
         return false;
     }
@@ -416,12 +563,15 @@ bool SceneFiles::BuildFile(World& world, const std::string& path)
 
 bool SceneFiles::BuildText(World& world, std::string_view text, std::string_view fileName)
 {
+    // Templates met on the way add their own files' errors here as they load.
+    _errors.clear();
     LoadContext ctx;
     ctx.file = std::string(fileName);
-    json j = json::parse(text, nullptr, false);
+    std::string syntax;
+    const json j = ParseJson(text, syntax);
     if (j.is_discarded())
     {
-        ctx.Fail("not valid JSON");
+        ctx.Fail("not valid JSON " + syntax);
     }
     else if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
     {
@@ -432,9 +582,10 @@ bool SceneFiles::BuildText(World& world, std::string_view text, std::string_view
         SceneLoaderImpl loader(world, *this, ctx);
         std::vector<GameObject*> roots;
         world.BeginHookBatch();
-        for (const json& o : j["objects"])
+        const json& objects = j["objects"];
+        for (size_t i = 0; i < objects.size(); ++i)
         {
-            if (GameObject* built = loader.BuildObject(o, nullptr))
+            if (GameObject* built = loader.BuildObject(objects[i], nullptr, fmt::format("objects[{}]", i)))
             {
                 roots.push_back(built);
             }
@@ -442,46 +593,75 @@ bool SceneFiles::BuildText(World& world, std::string_view text, std::string_view
         loader.ResolveRefs(nullptr, roots);
         world.EndHookBatch();
     }
-    _errors = ctx.Errors();
-    for (const std::string& e : _errors)
+    for (const std::string& e : ctx.Errors())
     {
         world.GetTrace().Log(e);
+        _errors.push_back(e);
     }
-    return ctx.Ok();
+    return _errors.empty();
 }
 
 GameObject* SceneFiles::Template(World& world, std::string_view name)
 {
+    std::string why;
+    return LoadTemplate(world, name, why);
+}
+
+GameObject* SceneFiles::LoadTemplate(World& world, std::string_view name, std::string& why)
+{
+    // Checked before the asset root: a template being built is already there, half made.
+    if (std::find(_building.begin(), _building.end(), name) != _building.end())
+    {
+        std::string chain;
+        for (const std::string& t : _building)
+        {
+            chain += t + " > ";
+        }
+        why = fmt::format("templates place each other in a cycle: {}{}", chain, name);
+        return nullptr;
+    }
+    // A file name under templates/: no folders, no way out of it, short enough for any file system.
+    if (name.empty() || name.size() > 200 || name.find('/') != std::string_view::npos ||
+        name.find("..") != std::string_view::npos)
+    {
+        why = fmt::format("{} is not a template name", QuoteJson(Utf8Prefix(name, 60)));
+        return nullptr;
+    }
     if (GameObject* existing = world.AssetRoot().FindChild(name))
     {
         return existing;
     }
-    if (name.empty() || name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos)
+    // Every nested template adds a level of objects, so a deeper chain could never be placed.
+    if (_building.size() >= static_cast<size_t>(kMaxObjectDepth))
     {
+        why = fmt::format("templates are nested more than {} deep", kMaxObjectDepth);
         return nullptr;
     }
     const std::string path = fmt::format("{}/templates/{}.json", _assets, name);
     std::string text;
-    if (!ReadTextFile(path, text))
+    std::string readError;
+    if (!ReadTextFile(path, text, &readError))
     {
+        why = fmt::format("no template \"{}\" ({}: {})", name, path, readError);
         return nullptr;
     }
     LoadContext ctx;
     ctx.file = path;
-    json j = json::parse(text, nullptr, false);
+    std::string syntax;
+    const json j = ParseJson(text, syntax);
     GameObject* root = nullptr;
     if (j.is_discarded())
     {
-        ctx.Fail("not valid JSON");
+        ctx.Fail("not valid JSON " + syntax);
     }
     else
     {
         SceneLoaderImpl loader(world, *this, ctx);
-        root = loader.BuildObject(j, &world.AssetRoot());
+        _building.emplace_back(name);
+        root = loader.BuildObject(j, &world.AssetRoot(), {}, name);
+        _building.pop_back();
         if (root)
         {
-            // The asset is found by the name it was asked for, whatever its root calls itself inside.
-            root->SetName(std::string(name));
             loader.ResolveRefs(root, {});
         }
     }
@@ -489,6 +669,10 @@ GameObject* SceneFiles::Template(World& world, std::string_view name)
     {
         world.GetTrace().Log(e);
         _errors.push_back(e);
+    }
+    if (!root)
+    {
+        why = fmt::format("template \"{}\" could not be built", name);
     }
     return root;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/world.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,8 @@ public:
     bool BuildFile(World& world, const std::string& path);
     /// Builds a scene from JSON text; `fileName` names it in messages.
     bool BuildText(World& world, std::string_view text, std::string_view fileName);
-    /// The template asset NAME (loaded on first use, kept under the world's asset root), or null.
+    /// The template asset NAME (loaded on first use, kept under the world's asset root), or null; a template that
+    /// would place a copy of itself, directly or through others, is reported and left out where it is placed.
     GameObject* Template(World& world, std::string_view name);
 
     /// Messages of the last load, one per problem.
@@ -42,12 +44,22 @@ public:
     const std::string& ScenePath(int buildIndex) const { return _scenes.at(static_cast<size_t>(buildIndex)); }
 
 private:
+    friend class SceneLoaderImpl;
+    /// Template, with why it is null in `why`.
+    GameObject* LoadTemplate(World& world, std::string_view name, std::string& why);
+
     std::string _assets;
     std::vector<std::string> _scenes;
     std::vector<std::string> _errors;
+    /// The templates being built, outermost first: placing one of them again is a cycle.
+    std::vector<std::string> _building;
 };
 
-/// Reads a whole file; false when it cannot be read.
-bool ReadTextFile(const std::string& path, std::string& out);
+/// The largest text file the game reads (scenes, templates, data, input scripts), in bytes.
+inline constexpr size_t kTextFileLimit = 16u << 20;
+
+/// Reads a whole regular file of at most kTextFileLimit bytes; false when it cannot, with the reason in `why`
+/// when given (not a regular file, over the limit, the system's error).
+bool ReadTextFile(const std::string& path, std::string& out, std::string* why = nullptr);
 
 } // namespace platform

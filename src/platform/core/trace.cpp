@@ -1,5 +1,6 @@
 #include "platform/core/trace.h"
 
+#include "platform/core/internal/json_text.h"
 #include "platform/core/store.h"
 
 #include <cerrno>
@@ -14,7 +15,6 @@ namespace platform
 
 namespace
 {
-std::string Quote(std::string_view s) { return nlohmann::json(std::string(s)).dump(); }
 constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull;
 constexpr uint64_t kFnvPrime = 0x100000001b3ull;
 } // namespace
@@ -46,6 +46,8 @@ void Trace::SetDigest(bool on)
     _digest = kFnvOffset;
 }
 
+// Texts in the fields are quoted with QuoteJson: keys and texts come from files, the store and the command line, in
+// any bytes, and every line must still be JSON.
 void Trace::WriteLine(std::string_view kind, std::string_view fieldsJson)
 {
     if (!Tracing())
@@ -88,7 +90,7 @@ void Trace::Log(std::string_view text)
     }
     if (Tracing())
     {
-        WriteLine("log", fmt::format("\"text\":{}", Quote(text)));
+        WriteLine("log", fmt::format("\"text\":{}", QuoteJson(text)));
     }
 }
 
@@ -100,7 +102,7 @@ void Trace::Debug(std::string_view text)
     }
     if (Tracing())
     {
-        WriteLine("log", fmt::format("\"text\":{}", Quote(text)));
+        WriteLine("log", fmt::format("\"text\":{}", QuoteJson(text)));
     }
 }
 
@@ -108,7 +110,7 @@ void Trace::Event(std::string_view name)
 {
     if (Tracing())
     {
-        WriteLine("event", fmt::format("\"name\":{}", Quote(name)));
+        WriteLine("event", fmt::format("\"name\":{}", QuoteJson(name)));
     }
 }
 
@@ -116,7 +118,7 @@ void Trace::State(std::string_view state)
 {
     if (Tracing())
     {
-        WriteLine("state", fmt::format("\"state\":{}", Quote(state)));
+        WriteLine("state", fmt::format("\"state\":{}", QuoteJson(state)));
     }
 }
 
@@ -147,10 +149,10 @@ void Trace::StoreWrite(std::string_view key, const StoreValue& value)
         break;
     case StoreKind::String:
         type = "string";
-        v = Quote(value.s);
+        v = QuoteJson(value.s);
         break;
     }
-    WriteLine("store", fmt::format("\"key\":{},\"type\":\"{}\",\"value\":{}", Quote(key), type, v));
+    WriteLine("store", fmt::format("\"key\":{},\"type\":\"{}\",\"value\":{}", QuoteJson(key), type, v));
 }
 
 void Trace::StoreErase()
@@ -165,7 +167,7 @@ void Trace::Sound(std::string_view op, std::string_view name)
 {
     if (Tracing())
     {
-        WriteLine("sound", fmt::format("\"op\":{},\"name\":{}", Quote(op), Quote(name)));
+        WriteLine("sound", fmt::format("\"op\":{},\"name\":{}", QuoteJson(op), QuoteJson(name)));
     }
 }
 
@@ -173,7 +175,7 @@ void Trace::HapticPreset(std::string_view preset)
 {
     if (Tracing())
     {
-        WriteLine("haptic", fmt::format("\"preset\":{}", Quote(preset)));
+        WriteLine("haptic", fmt::format("\"preset\":{}", QuoteJson(preset)));
     }
 }
 
@@ -195,7 +197,7 @@ void Trace::Effect(std::string_view name, float x, float y, float z)
     {
         const auto number = [](float v) { return std::isfinite(v) ? fmt::format("{}", v) : std::string("null"); };
         WriteLine("effect",
-                  fmt::format("\"name\":{},\"position\":[{},{},{}]", Quote(name), number(x), number(y), number(z)));
+                  fmt::format("\"name\":{},\"position\":[{},{},{}]", QuoteJson(name), number(x), number(y), number(z)));
     }
 }
 
@@ -203,7 +205,8 @@ void Trace::App(std::string_view name, std::string_view paramsJson)
 {
     if (Tracing())
     {
-        WriteLine("app", fmt::format("\"name\":{},\"params\":{}", Quote(name), paramsJson.empty() ? "{}" : paramsJson));
+        WriteLine("app",
+                  fmt::format("\"name\":{},\"params\":{}", QuoteJson(name), paramsJson.empty() ? "{}" : paramsJson));
     }
 }
 

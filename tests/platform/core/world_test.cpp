@@ -387,7 +387,7 @@ TEST_F(SceneFileTest, BadInputNamesFileObjectAndFieldAndLoadsTheRest)
         {"not JSON at all", "{objects: [", "bad.json: not valid JSON"},
         {"no objects list", R"({"things": []})", "bad.json: expected"},
         {"unknown component type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
-         "bad.json: object 'A', field 'components': unknown component type 'Nope'"},
+         "bad.json: object 'A', field 'components[0]': unknown component type 'Nope'"},
         {"wrong field type", R"({"objects": [{"name": "A", "components": [{"type": "Turret", "ammo": "many"}]}]})",
          "object 'A', field 'Turret.ammo': expected a number"},
         {"fraction for an int", R"({"objects": [{"name": "A", "components": [{"type": "Turret", "ammo": 1.5}]}]})",

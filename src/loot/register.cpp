@@ -1,6 +1,7 @@
 #include "loot/register.h"
 
 #include "loot/dna_controller.h"
+#include "loot/equipmentcontroller.h"
 #include "loot/ore.h"
 #include "loot/ore_deposit.h"
 #include "loot/pickups.h"
@@ -30,12 +31,32 @@ void CheckOreType(game::OreType& type, platform::LoadContext& ctx, const char* f
     }
 }
 
+void RegisterRewards(platform::Registry& r)
+{
+    using namespace game;
+    platform::RegisterEnum<BossRewards>({{"Jetpack", BossRewards::Jetpack}, {"Laser", BossRewards::Laser}});
+    r.Register<Equipmentcontroller>("Equipmentcontroller")
+        .Field("rewardParnet", &Equipmentcontroller::rewardParnet)
+        .Field("_bossRewards", &Equipmentcontroller::_bossRewards)
+        .Validate(
+            [](Equipmentcontroller& item, platform::LoadContext& ctx)
+            {
+                const int index = static_cast<int>(item._bossRewards);
+                if (index < 0 || index >= kBossRewardCount)
+                {
+                    ctx.Fail(fmt::format("_bossRewards: a reward is Jetpack or Laser (0..1), found {}", index));
+                    item._bossRewards = BossRewards::Jetpack;
+                }
+            });
+}
+
 } // namespace
 
 void RegisterComponents()
 {
     using namespace game;
     platform::Registry& r = platform::Registry::Instance();
+    RegisterRewards(r);
 
     platform::RegisterEnum<OreType>({{"Ore1", OreType::Ore1}, {"Ore2", OreType::Ore2}, {"Ore3", OreType::Ore3}});
 

@@ -22,7 +22,7 @@ namespace dometest
 
 /// Build indices of the shipped scenes these tests walk between.
 inline constexpr int kCraterFields = 1;
-inline constexpr int kLandingDome = 4;
+inline constexpr int kLandingDome = 5;
 
 /// The shipped build list on a 540 × 960 window, with the app's own components and services; a finger walks the
 /// character about by the joystick, as a player would.

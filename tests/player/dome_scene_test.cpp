@@ -1,4 +1,5 @@
 #include "dome_fixture.h"
+#include "economy/player_outfit_controller.h"
 #include "economy/shop_stations.h"
 #include "economy/station_trigger.h"
 #include "economy/tutorial_manager.h"
@@ -108,6 +109,38 @@ TEST_F(LandingDome, TheExitLeadsToCraterFieldsAndItsDomeDoorBackInStartingTheTut
     EXPECT_TRUE(Node("/HUD/Hints/Dna Hint")->ActiveSelf()) << "back from outside: sell the DNA";
     EXPECT_FALSE(Node("/HUD/Hints/Exit Hint")->ActiveSelf());
     EXPECT_TRUE(files->Errors().empty()) << files->Errors().front();
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(DomeSceneData, MistakesAreNamedByFileObjectAndFieldAndTheRestLoads)
+{
+    app::RegisterAllComponents();
+    platform::World world;
+    world.GetTrace().SetQuiet(true);
+    platform::SceneFiles files(GAME_ASSETS_DIR);
+    EXPECT_FALSE(files.BuildText(world, R"({"objects": [
+        {"name": "Suit", "components": [{"type": "PlayerOutfitController",
+                                         "_materials": [{"color": "#ff0000"}, {"color": "#00ff00"}]}]},
+        {"name": "Door", "components": [{"type": "SceneDoor", "_sceneIndex": -2, "_intoDome": true}]},
+        {"name": "Hints", "components": [{"type": "TutorialManager", "_exitTutorial": "/Nowhere"}]}]})",
+                                 "dome.json"));
+    const std::vector<std::string> expected = {"'Suit'", "'Door'", "'Hints'"};
+    ASSERT_EQ(files.Errors().size(), expected.size());
+    const char* fields[] = {"_materials", "_sceneIndex", "_exitTutorial"};
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        const std::string& e = files.Errors()[i];
+        EXPECT_NE(e.find("dome.json"), std::string::npos) << e;
+        EXPECT_NE(e.find(expected[i]), std::string::npos) << e;
+        EXPECT_NE(e.find(fields[i]), std::string::npos) << e;
+    }
+    EXPECT_EQ(world.Find("/Door")->GetComponent<SceneDoor>()->_sceneIndex, 0) << "a sound index in its place";
+    EXPECT_TRUE(world.Find("/Door")->GetComponent<SceneDoor>()->_intoDome) << "the rest of the door is read";
+    EXPECT_EQ(world.Find("/Suit")->GetComponent<PlayerOutfitController>()->_materials.size(), 2u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "loot/register.h"
 
+#include "loot/chain_chest.h"
 #include "loot/dna_controller.h"
 #include "loot/equipmentcontroller.h"
 #include "loot/ore.h"
@@ -50,6 +51,15 @@ void RegisterRewards(platform::Registry& r)
             });
 }
 
+void RegisterChests(platform::Registry& r)
+{
+    using namespace game;
+    r.Register<ChainChest>("ChainChest")
+        .Field("_text", &ChainChest::_text)
+        .Field("_maxKey", &ChainChest::_maxKey)
+        .Op("IncreaseKey", &ChainChest::IncreaseKey);
+}
+
 } // namespace
 
 void RegisterComponents()
@@ -57,6 +67,7 @@ void RegisterComponents()
     using namespace game;
     platform::Registry& r = platform::Registry::Instance();
     RegisterRewards(r);
+    RegisterChests(r);
 
     platform::RegisterEnum<OreType>({{"Ore1", OreType::Ore1}, {"Ore2", OreType::Ore2}, {"Ore3", OreType::Ore3}});
 

@@ -1,20 +1,11 @@
 #pragma once
 
+#include "loot/boss_rewards.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 
-#include <cstdint>
-
 namespace game
 {
-
-/// What a boss leaves behind: the equipment its reward item unlocks for good.
-enum class BossRewards : int32_t
-{
-    Jetpack = 0,
-    Laser = 1,
-};
-inline constexpr int kBossRewardCount = 2;
 
 /// A killed boss's reward item: it hops out, flies into the player like a pickup, shrinks away and then unlocks
 /// its equipment for good, 1.5 s after it was made. Leaving the scene before that unlocks nothing.

@@ -174,3 +174,25 @@ TEST(RewardItemScene, AnUnknownRewardIsReportedWithItsFileObjectAndField)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(RewardItem, TheShippedItemShowsTheModelOfItsReward)
+{
+    platform::SceneFiles files(GAME_ASSETS_DIR);
+    ASSERT_TRUE(files.LoadBuildList());
+    platform::GameObject* tpl = files.Template(world, "BossReward");
+    ASSERT_NE(tpl, nullptr);
+    EXPECT_TRUE(files.Errors().empty()) << files.Errors().front();
+    platform::GameObject& copy = world.Instantiate(*tpl);
+    auto* item = copy.GetComponent<Equipmentcontroller>();
+    ASSERT_NE(item, nullptr);
+    item->SetBossRewards(BossRewards::Laser);
+    EXPECT_TRUE(copy.FindChild("Models/Laser")->ActiveSelf());
+    EXPECT_FALSE(copy.FindChild("Models/Jetpack")->ActiveSelf());
+    StepSeconds(1.6f);
+    EXPECT_EQ(Store().GetInt(keys::LaserActive), 1);
+}
+
+} // namespace

@@ -1,12 +1,14 @@
 #include "loot/register.h"
 
 #include "loot/chain_chest.h"
+#include "loot/chest_controller.h"
 #include "loot/dna_controller.h"
 #include "loot/equipmentcontroller.h"
 #include "loot/ore.h"
 #include "loot/ore_deposit.h"
 #include "loot/pickups.h"
 #include "platform/core/registry.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/graphics.h"
 
 #include <cmath>
@@ -54,6 +56,32 @@ void RegisterRewards(platform::Registry& r)
 void RegisterChests(platform::Registry& r)
 {
     using namespace game;
+    platform::RegisterEnum<ChestType>({{"White", ChestType::White}, {"Blue", ChestType::Blue}, {"Red", ChestType::Red}});
+    using C = ChestController;
+    r.Register<C>("ChestController")
+        .Field("_id", &C::_id)
+        .Field("_chestType", &C::_chestType)
+        .Field("_lid", &C::_lid)
+        .Field("_fillBar", &C::_fillBar)
+        .Field("_lockedChestIcon", &C::_lockedChestIcon)
+        .Field("_unlockedChestIcon", &C::_unlockedChestIcon)
+        .Field("_oreTemplate", &C::_oreTemplate)
+        .Field("_dnaTemplate3d", &C::_dnaTemplate3d)
+        .Field("_fuelTemplate", &C::_fuelTemplate)
+        .Field("_keyTemplate", &C::_keyTemplate)
+        .Field("_giveOre", &C::_giveOre)
+        .Validate(
+            [](C& chest, platform::LoadContext& ctx)
+            {
+                const int index = static_cast<int>(chest._chestType);
+                if (index < 0 || index >= kChestTypeCount)
+                {
+                    ctx.Fail(fmt::format("_chestType: a chest is White, Blue or Red (0..2), found {}", index));
+                    chest._chestType = ChestType::White;
+                }
+            })
+        .Op("Die", &C::Die);
+
     r.Register<ChainChest>("ChainChest")
         .Field("_text", &ChainChest::_text)
         .Field("_maxKey", &ChainChest::_maxKey)

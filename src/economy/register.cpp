@@ -8,6 +8,7 @@
 #include "economy/player_outfit_controller.h"
 #include "economy/player_stat_manager.h"
 #include "economy/reward_open_controller.h"
+#include "economy/sell_station.h"
 #include "economy/shop_stations.h"
 #include "economy/station_trigger.h"
 #include "economy/tutorial_manager.h"
@@ -182,6 +183,22 @@ void RegisterWeapons(platform::Registry& r)
 void RegisterStations(platform::Registry& r)
 {
     r.Register<StationTrigger>("StationTrigger");
+    platform::RegisterEnum<SellStation::StationType>(
+        {{"Dna", SellStation::StationType::Dna}, {"Gem", SellStation::StationType::Gem}});
+    r.Register<SellStation>("SellStation")
+        .Field("_stationType", &SellStation::_stationType)
+        .Field("_dnacollector", &SellStation::_dnacollector)
+        .Validate(
+            [](SellStation& station, platform::LoadContext& ctx)
+            {
+                const int index = static_cast<int>(station._stationType);
+                if (index < 0 || index > 1)
+                {
+                    ctx.Fail(fmt::format("_stationType: a sell station buys Dna or Gem (0..1), found {}", index));
+                    station._stationType = SellStation::StationType::Dna;
+                }
+            })
+        .Op("ProcessStation", &SellStation::ProcessStation);
     r.Register<SuitStation>("SuitStation").Op("ProcessStation", &SuitStation::ProcessStation);
     r.Register<GunStation>("GunStation").Op("ProcessStation", &GunStation::ProcessStation);
 

@@ -56,7 +56,8 @@ void RegisterRewards(platform::Registry& r)
 void RegisterChests(platform::Registry& r)
 {
     using namespace game;
-    platform::RegisterEnum<ChestType>({{"White", ChestType::White}, {"Blue", ChestType::Blue}, {"Red", ChestType::Red}});
+    platform::RegisterEnum<ChestType>(
+        {{"White", ChestType::White}, {"Blue", ChestType::Blue}, {"Red", ChestType::Red}});
     using C = ChestController;
     r.Register<C>("ChestController")
         .Field("_id", &C::_id)

@@ -1,5 +1,6 @@
 #include "dome_fixture.h"
 #include "economy/player_outfit_controller.h"
+#include "economy/sell_station.h"
 #include "economy/shop_stations.h"
 #include "economy/station_trigger.h"
 #include "economy/tutorial_manager.h"
@@ -33,6 +34,15 @@ TEST_F(LandingDome, OpensAsARoomOfFourStationsWithADoorOutAndTheCalmAmbience)
     std::vector<StationTrigger*> triggers;
     world.FindObjectsOfType(triggers);
     EXPECT_EQ(triggers.size(), 4u);
+    for (const auto& [path, type] : {std::pair{"/Stations/Dna Station", SellStation::StationType::Dna},
+                                     std::pair{"/Stations/Gem Station", SellStation::StationType::Gem}})
+    {
+        const auto* sell = Node(path)->GetComponent<SellStation>();
+        ASSERT_NE(sell, nullptr) << path;
+        EXPECT_EQ(sell->_stationType, type) << path;
+        ASSERT_NE(sell->_dnacollector.Get(), nullptr) << path;
+        EXPECT_FALSE(sell->_dnacollector.Get()->Children().empty()) << path << ": slots to land on";
+    }
     EXPECT_NE(Node("/Stations/Suit Station")->GetComponent<SuitStation>(), nullptr);
     EXPECT_NE(Node("/Stations/Gun Station")->GetComponent<GunStation>(), nullptr);
     const SceneDoor* door = world.FindObjectOfType<SceneDoor>();

@@ -3,6 +3,7 @@
 #include "economy/currency_deliveries.h"
 #include "framework/flow_seams.h"
 #include "framework/save_keys.h"
+#include "framework/spawn.h"
 #include "loot/ore.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
@@ -119,14 +120,8 @@ void ChestController::Open()
 
 platform::GameObject* ChestController::Spawn(const platform::ObjectRef& pickup)
 {
-    const platform::GameObject* original = pickup.Get();
-    if (!original)
-    {
-        return nullptr;
-    }
-    platform::GameObject& copy = GetWorld().Instantiate(*original);
-    copy.Xform().SetPositionAndRotation(Xform().Position(), platform::Quat(1, 0, 0, 0));
-    return &copy;
+    // From the scene's pool when it pools the pickup, as every other loot comes.
+    return game::Spawn(pickup.Get(), Xform().Position(), platform::Quat(1, 0, 0, 0));
 }
 
 void ChestController::GiveRewards()

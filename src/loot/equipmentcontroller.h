@@ -1,25 +1,20 @@
 #pragma once
 
 #include "loot/boss_rewards.h"
-#include "platform/core/component.h"
+#include "loot/pickups.h"
 #include "platform/core/handle.h"
 
 namespace game
 {
 
-/// A killed boss's reward item: it hops out, flies into the player like a pickup, shrinks away and then unlocks
-/// its equipment for good, 1.5 s after it was made. Leaving the scene before that unlocks nothing.
-class Equipmentcontroller : public platform::Component
+/// A killed boss's reward item: it makes the pickups' flight into the player, crediting nothing on arrival, and
+/// once it has shrunk away unlocks its equipment for good, 1.5 s after it was made. Leaving the scene before that
+/// unlocks nothing.
+class Equipmentcontroller : public FlyingPickup
 {
 public:
-    /// The hop: 1.5 units out, 3 high, 0.5 s.
-    static constexpr float kHopDistance = 1.5f;
-    static constexpr float kHopPower = 3.0f;
-    static constexpr float kHopSeconds = 0.5f;
+    /// The wait between the hop and the flight.
     static constexpr float kWaitSeconds = 0.5f;
-    /// The ride into the player, to one unit above its feet.
-    static constexpr float kFlySeconds = 0.3f;
-    static constexpr float kShrinkSeconds = 0.2f;
 
     // Designer fields.
     /// One child model per reward, in BossRewards order.
@@ -33,15 +28,17 @@ public:
     /// True once the equipment has been unlocked.
     bool Unlocked() const { return _unlocked; }
 
-    /// Starts the flight.
-    void OnFirstFrame() override;
     /// A game closed while the item is still flying would lose for good what the boss, killed for good, gave.
     void OnAppQuit() override;
 
+protected:
+    float WaitSeconds() override { return kWaitSeconds; }
+    /// The item brings nothing to the ledger.
+    void Credit() override {}
+    /// Stores the unlock flag and raises its event.
+    void Shrunk() override;
+
 private:
-    void Wait();
-    void FlyToPlayer();
-    void Shrink();
     void Unlock();
 
     bool _unlocked = false;

@@ -5,12 +5,20 @@
 #include "economy/dp_manager.h"
 #include "economy/gun_button.h"
 #include "economy/incremental_manager.h"
+#include "economy/player_outfit_controller.h"
 #include "economy/player_stat_manager.h"
+#include "economy/reward_open_controller.h"
+#include "economy/sell_station.h"
+#include "economy/shop_stations.h"
+#include "economy/station_trigger.h"
+#include "economy/tutorial_manager.h"
 #include "economy/weapon_manager.h"
 #include "economy/weapon_ui_manager.h"
 #include "platform/core/curve.h"
 #include "platform/core/registry.h"
 #include "platform/ui/graphics.h"
+
+#include <fmt/format.h>
 
 namespace game
 {
@@ -172,6 +180,59 @@ void RegisterWeapons(platform::Registry& r)
         .Op("DeselecctWeapon", &G::DeselecctWeapon);
 }
 
+void RegisterStations(platform::Registry& r)
+{
+    r.Register<StationTrigger>("StationTrigger");
+    platform::RegisterEnum<SellStation::StationType>(
+        {{"Dna", SellStation::StationType::Dna}, {"Gem", SellStation::StationType::Gem}});
+    r.Register<SellStation>("SellStation")
+        .Field("_stationType", &SellStation::_stationType)
+        .Field("_dnacollector", &SellStation::_dnacollector)
+        .Validate(
+            [](SellStation& station, platform::LoadContext& ctx)
+            {
+                const int index = static_cast<int>(station._stationType);
+                if (index < 0 || index > 1)
+                {
+                    ctx.Fail(fmt::format("_stationType: a sell station buys Dna or Gem (0..1), found {}", index));
+                    station._stationType = SellStation::StationType::Dna;
+                }
+            })
+        .Op("ProcessStation", &SellStation::ProcessStation);
+    r.Register<SuitStation>("SuitStation").Op("ProcessStation", &SuitStation::ProcessStation);
+    r.Register<GunStation>("GunStation").Op("ProcessStation", &GunStation::ProcessStation);
+
+    using O = PlayerOutfitController;
+    r.Register<O>("PlayerOutfitController")
+        .Field("_materials", &O::_materials)
+        .Field("_boots", &O::_boots)
+        .Field("_otherBoots", &O::_otherBoots)
+        .Field("_tanks", &O::_tanks)
+        .Field("_helmets", &O::_helmets)
+        .Field("_jetPack", &O::_jetPack)
+        .Validate(
+            [](O& outfit, platform::LoadContext& ctx)
+            {
+                if (outfit._materials.size() < static_cast<size_t>(O::kColours))
+                {
+                    ctx.Fail(fmt::format("_materials: the suit needs {} colours, found {}", O::kColours,
+                                         outfit._materials.size()));
+                }
+            })
+        .Op("SetOutfit", &O::SetOutfit);
+
+    r.Register<RewardOpenController>("RewardOpenController")
+        .Field("_jetpack", &RewardOpenController::_jetpack)
+        .Field("_laser", &RewardOpenController::_laser);
+
+    r.Register<TutorialManager>("TutorialManager")
+        .Field("_exitTutorial", &TutorialManager::_exitTutorial)
+        .Field("_dnaTutorial", &TutorialManager::_dnaTutorial)
+        .Field("_suitShopTutorial", &TutorialManager::_suitShopTutorial)
+        .Op("OnFirstDnaSell", &TutorialManager::OnFirstDnaSell)
+        .Op("OnFirstUpgradeBuy", &TutorialManager::OnFirstUpgradeBuy);
+}
+
 } // namespace
 
 void RegisterComponents()
@@ -181,6 +242,7 @@ void RegisterComponents()
     RegisterLedger(r);
     RegisterUpgrades(r);
     RegisterWeapons(r);
+    RegisterStations(r);
 }
 
 } // namespace economy

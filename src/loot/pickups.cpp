@@ -99,6 +99,7 @@ void FlyingPickup::Arrive()
             {
                 if (FlyingPickup* p = self.Get())
                 {
+                    p->Shrunk();
                     p->ResetForReuse();
                     Despawn(p->Object());
                 }

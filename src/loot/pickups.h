@@ -35,6 +35,8 @@ protected:
     virtual void Credit() = 0;
     /// Back to the designer's values before the pickup goes, so that a re-used one starts as a new one.
     virtual void ResetForReuse() {}
+    /// Once it has shrunk away, just before it goes (the boss reward item unlocks only then).
+    virtual void Shrunk() {}
 
 private:
     void Launch();

@@ -1,10 +1,14 @@
 #include "loot/register.h"
 
+#include "loot/chain_chest.h"
+#include "loot/chest_controller.h"
 #include "loot/dna_controller.h"
+#include "loot/equipmentcontroller.h"
 #include "loot/ore.h"
 #include "loot/ore_deposit.h"
 #include "loot/pickups.h"
 #include "platform/core/registry.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/graphics.h"
 
 #include <cmath>
@@ -30,12 +34,69 @@ void CheckOreType(game::OreType& type, platform::LoadContext& ctx, const char* f
     }
 }
 
+void RegisterRewards(platform::Registry& r)
+{
+    using namespace game;
+    platform::RegisterEnum<BossRewards>({{"Jetpack", BossRewards::Jetpack}, {"Laser", BossRewards::Laser}});
+    r.Register<Equipmentcontroller>("Equipmentcontroller")
+        .Field("rewardParnet", &Equipmentcontroller::rewardParnet)
+        .Field("_bossRewards", &Equipmentcontroller::_bossRewards)
+        .Validate(
+            [](Equipmentcontroller& item, platform::LoadContext& ctx)
+            {
+                const int index = static_cast<int>(item._bossRewards);
+                if (index < 0 || index >= kBossRewardCount)
+                {
+                    ctx.Fail(fmt::format("_bossRewards: a reward is Jetpack or Laser (0..1), found {}", index));
+                    item._bossRewards = BossRewards::Jetpack;
+                }
+            });
+}
+
+void RegisterChests(platform::Registry& r)
+{
+    using namespace game;
+    platform::RegisterEnum<ChestType>(
+        {{"White", ChestType::White}, {"Blue", ChestType::Blue}, {"Red", ChestType::Red}});
+    using C = ChestController;
+    r.Register<C>("ChestController")
+        .Field("_id", &C::_id)
+        .Field("_chestType", &C::_chestType)
+        .Field("_lid", &C::_lid)
+        .Field("_fillBar", &C::_fillBar)
+        .Field("_lockedChestIcon", &C::_lockedChestIcon)
+        .Field("_unlockedChestIcon", &C::_unlockedChestIcon)
+        .Field("_oreTemplate", &C::_oreTemplate)
+        .Field("_dnaTemplate3d", &C::_dnaTemplate3d)
+        .Field("_fuelTemplate", &C::_fuelTemplate)
+        .Field("_keyTemplate", &C::_keyTemplate)
+        .Field("_giveOre", &C::_giveOre)
+        .Validate(
+            [](C& chest, platform::LoadContext& ctx)
+            {
+                const int index = static_cast<int>(chest._chestType);
+                if (index < 0 || index >= kChestTypeCount)
+                {
+                    ctx.Fail(fmt::format("_chestType: a chest is White, Blue or Red (0..2), found {}", index));
+                    chest._chestType = ChestType::White;
+                }
+            })
+        .Op("Die", &C::Die);
+
+    r.Register<ChainChest>("ChainChest")
+        .Field("_text", &ChainChest::_text)
+        .Field("_maxKey", &ChainChest::_maxKey)
+        .Op("IncreaseKey", &ChainChest::IncreaseKey);
+}
+
 } // namespace
 
 void RegisterComponents()
 {
     using namespace game;
     platform::Registry& r = platform::Registry::Instance();
+    RegisterRewards(r);
+    RegisterChests(r);
 
     platform::RegisterEnum<OreType>({{"Ore1", OreType::Ore1}, {"Ore2", OreType::Ore2}, {"Ore3", OreType::Ore3}});
 

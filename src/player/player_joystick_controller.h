@@ -1,5 +1,6 @@
 #pragma once
 
+#include "economy/station.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
@@ -21,7 +22,7 @@ class PlayerAnimator;
 /// world-aligned in a dome), keeps it at height 0, hands the motion to the animator, and reacts to the world's
 /// trigger zones (caves, rover, boss gates, chain chest). Stops for the rest of the scene on OnOxygenEmpty and
 /// OnPlayerDead.
-class PlayerJoystickController : public platform::Component
+class PlayerJoystickController : public platform::Component, public IJoystickHolder
 {
 public:
     /// Run-mode speed is the Speed stat divided by this.
@@ -38,7 +39,7 @@ public:
     /// Reads the Speed stat, keeps it in _moveSpeed and returns it.
     float moveSpeed();
     /// The joystick is held (stations run only while it is not).
-    bool CanControl() const;
+    bool CanControl() const override;
     PlayerState State() const { return _playerState; }
 
     /// Stops the controller and the character's collider for the rest of the scene (OnOxygenEmpty, OnPlayerDead).

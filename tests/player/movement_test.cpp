@@ -306,7 +306,11 @@ TEST_F(Movement, OxygenEmptyAndDeathStopTheCharacterForGood)
 
 TEST_F(Movement, TheJetpackThrustsOnlyBetweenThrustAndStop)
 {
+    // The suit wears the jetpack once it is won.
+    world.Store().SetInt("JetPackActive", 1);
     Open();
+    // The suit puts it on before the first frame, so its own first frame comes one later.
+    StepFrames(1);
     auto* jetpack = player->GetComponentInChildren<JetpackController>();
     ASSERT_NE(jetpack, nullptr);
     ASSERT_EQ(jetpack->Thrusters().size(), 2u);

@@ -32,6 +32,7 @@ TEST(ShippedHud, EveryScenesCountersShowTheirDigitsBesideTheIconAndEarnsFloatAnA
     const Case cases[] = {
         {1, "Crater Fields, where the counters pop in on an earn"},
         {3, "the shop, where they stay"},
+        {5, "the Landing Dome, where they stay too"},
     };
     for (const Case& c : cases)
     {

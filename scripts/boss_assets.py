@@ -195,7 +195,7 @@ def brute_template():
                                 {"type": "BossAnimationEventHandler", "_meleeBossAttackTrigger": "/Reach"}],
                 children=[brute_model()]),
             # The reach starts clear of the boss's own capsule: nothing but the player should stay in it.
-            obj("Reach", (0, 1.0, 2.05), layer="Trigger", comps=[
+            obj("Reach", (0, 1.0, 2.25), layer="Trigger", comps=[
                 {"type": "BoxCollider", "isTrigger": True, "size": [2.6, 2.0, 1.9]},
                 {"type": "MeleeBossAttackTrigger"}]),
             halo([1.0, 0.45, 0.1, 0.35], 1.9),

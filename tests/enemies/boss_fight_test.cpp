@@ -1,4 +1,5 @@
 #include "enemies/boss_fixture.h"
+#include "support/alloc_counter.h"
 
 #include <cmath>
 
@@ -188,4 +189,34 @@ TEST_F(BossScene, AChasingBossWalksRoundAWallAndStaysOnTheGround)
     const Vec3 p = bossObject->Xform().Position();
     EXPECT_EQ(p.y, 0.0f);
     EXPECT_LT(p.z, 8.0f) << "it found its way past the wall";
+}
+
+TEST_F(BossScene, AFightsSteadyFramesAllocateNothing)
+{
+    // The ranged boss casting volley after volley at a player who can take them all, while bullets land on it: the
+    // projectiles come from the pool and go back, the flashes and fades are pooled tweens.
+    kind = Kind::Ranged;
+    bossStart = Vec3(0, 0, 8);
+    bossFields = R"("_maxHealth": 1000000000)";
+    Open();
+    health->_maxHealth = 1e6f;
+    health->TakeDamage(-1e6f);
+    auto fight = [&](int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            if (i % 6 == 0)
+            {
+                boss->Hit(1);
+            }
+            StepFrames(1);
+        }
+    };
+    fight(900);
+    const float before = health->CurrentHealth();
+    alloc_counter::Scope steady;
+    fight(900);
+    EXPECT_EQ(steady.Count(), 0);
+    EXPECT_LT(health->CurrentHealth(), before) << "the volleys reached the player meanwhile";
+    EXPECT_TRUE(boss->IsAlive());
 }

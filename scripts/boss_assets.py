@@ -376,8 +376,9 @@ def rock_wall(name, center, size, k):
                comps=[renderer(mats, parts), {"type": "BoxCollider", "size": [1, 1, 1]}])
 
 
-def boss_area(z0, half, boss_template, boss_z, barrier_color):
-    """The yard spans x in [-half, half] and z in [z0, z0 + 2 half]; its corridor runs from z0 - 4 to z0."""
+def boss_area(z0, half, barrier_color):
+    """The yard spans x in [-half, half] and z in [z0, z0 + 2 half] of its own space; its corridor runs from z0 - 4
+    to z0, the way in from -z."""
     walls = []
     t = 1.2
     far = z0 + 2 * half
@@ -405,20 +406,42 @@ def boss_area(z0, half, boss_template, boss_z, barrier_color):
             comps=[{"type": "BoxCollider", "isTrigger": True, "size": [2 * gap, 2, 1.2]}]),
         obj("Inner", (0, 1, z0 + 1.6), tag="BossEnterSecond", layer="Trigger",
             comps=[{"type": "BoxCollider", "isTrigger": True, "size": [2 * gap + 2, 2, 1.2]}])])
-    boss = {"template": boss_template, "position": [0, 0, boss_z], "rotation": [0, 180, 0]}
-    return area, entrance, boss
+    return area, entrance
 
 
-def arena_scene(boss_template, controller_type, z0, half, boss_z, barrier_color, name):
-    """A test scene made of Crater Fields' managers, HUD, UI shell and player around one boss area."""
-    crater = json.load(open(os.path.join(ROOT, "scenes", "CraterFields.json")))
-    keep = {"Managers", "ParticleManager", "Main Camera", "Follow Camera", "Sun", "Player", "HUD", "UIShell"}
-    objects = []
-    for o in crater["objects"]:
+def placed(objects, origin, yaw):
+    """Roots built in an area's own space, placed at `origin` turned by `yaw` degrees."""
+    for o in objects:
+        o["position"] = v(*origin)
+        if yaw:
+            o["rotation"] = v(0, yaw, 0)
+    return objects
+
+
+def to_world(local, origin, yaw):
+    r = math.radians(yaw)
+    x, y, z = local
+    return (origin[0] + x * math.cos(r) + z * math.sin(r), origin[1] + y, origin[2] - x * math.sin(r) + z * math.cos(r))
+
+
+def boss_at(template, name, controller_type, local, origin, yaw):
+    """The boss inside its area, facing the way in."""
+    return {"template": template, "name": name, "position": v(*to_world(local, origin, yaw)),
+            "rotation": v(0, (180 + yaw) % 360, 0),
+            "components": [{"type": controller_type, "_bossEnterTrigger": "/Boss Entrance"}]}
+
+
+def bar_object(title):
+    bar = boss_bar()
+    bar["children"][0]["components"][1]["text"] = "<b>%s</b>" % title
+    return bar
+
+
+def arm_scene(scene, title):
+    """The managers, pool and HUD of an outdoor scene take the boss fight: the bar, the end of the stage and the
+    projectiles' pool. Running it again changes nothing more."""
+    for o in scene["objects"]:
         key = o.get("name", o.get("template"))
-        if key not in keep:
-            continue
-        o = json.loads(json.dumps(o))
         if key == "Managers":
             for c in o["components"]:
                 if c["type"] == "EX_GameManager":
@@ -430,19 +453,87 @@ def arena_scene(boss_template, controller_type, z0, half, boss_z, barrier_color,
             o["components"].append({"type": "BossKillController", "_sceneChange": "/HUD/Fade",
                                     "_CompletePamel": "/UIShell/Level Complete Panel"})
         if key == "HUD":
-            o["children"] = [c for c in o["children"] if c.get("template") != "BossBar" and c.get("name") != "Boss Bar"]
-            # Above the fade and the panels only in that the fight shows it first; the fade still covers it.
+            o["children"] = [c for c in o["children"] if c.get("name") != "Boss Bar"]
+            # Under the fade, which covers it at the end like everything else.
             fade = next(i for i, c in enumerate(o["children"]) if c.get("name") == "Fade")
-            o["children"].insert(fade, {"template": "BossBar", "name": "Boss Bar"})
-        objects.append(o)
+            o["children"].insert(fade, bar_object(title))
+
+
+BOSS_OBJECTS = {"Boss Ground", "Boss Cliff", "Boss Area", "Boss Entrance", "Ranged Boss", "Melee Boss"}
+
+
+def arena_scene(template, name, controller_type, half, boss_z, barrier_color, title):
+    """A test scene made of Crater Fields' managers, HUD, UI shell and player around one boss area."""
+    crater = json.load(open(os.path.join(ROOT, "scenes", "CraterFields.json")))
+    keep = {"Managers", "ParticleManager", "Main Camera", "Follow Camera", "Sun", "Player", "HUD", "UIShell"}
+    scene = {"objects": [o for o in crater["objects"] if o.get("name", o.get("template")) in keep]}
+    arm_scene(scene, title)
     ground = obj("Ground", (0, 0, 14), scale=(40, 1, 60), layer="Ground", comps=[
-        renderer([mat("#b8703e", texture="Checker", tiling=[5.0, 7.5], patternColor=[0.25, 0.1, 0, 0.045])], []),
+        {"type": "MeshRenderer", "mesh": "Plane",
+         "materials": [mat("#b8703e", texture="Checker", tiling=[5.0, 7.5], patternColor=[0.25, 0.1, 0, 0.045])]},
         {"type": "BoxCollider", "center": [0, -0.55, 0], "size": [1, 1, 1]}])
-    ground["components"][0]["mesh"] = "Plane"
-    area, entrance, boss = boss_area(z0, half, boss_template, boss_z, barrier_color)
-    boss["components"] = [{"type": controller_type, "_bossEnterTrigger": "/Boss Entrance"}]
-    objects[3:3] = [ground, area, entrance, boss]
-    return {"objects": objects}
+    z0 = 12
+    area, entrance = boss_area(z0, half, barrier_color)
+    boss = boss_at(template, name, controller_type, (0, 0, boss_z), (0, 0, 0), 0)
+    scene["objects"][3:3] = [ground, area, entrance, boss]
+    return scene
+
+
+# Crater Fields' boss yard lies east of the field, through a gap in its east edge: the corridor's mouth at the
+# field's edge (x = 20), the yard 18 units square beyond it, the ranged boss at its far side.
+CRATER_ORIGIN = (20, 0, 22)
+CRATER_Z0 = 4
+CRATER_HALF = 9
+CRATER_GAP = (19.5, 24.5)
+
+
+def crater_fields():
+    path = os.path.join(ROOT, "scenes", "CraterFields.json")
+    scene = json.load(open(path))
+    scene["objects"] = [o for o in scene["objects"] if o.get("name") not in BOSS_OBJECTS]
+    arm_scene(scene, "CRATER WARDEN")
+    for o in scene["objects"]:
+        if o.get("name") == "Edge":
+            at = next(i for i, c in enumerate(o["children"]) if c["name"].startswith("East"))
+            kept = [c for c in o["children"] if not c["name"].startswith("East")]
+            x, z_lo, z_hi = 20.5, -17, 45
+            kept[at:at] = [obj("East South", (x, 1.5, (z_lo + CRATER_GAP[0]) / 2),
+                               comps=[{"type": "BoxCollider", "size": [1, 3, round(CRATER_GAP[0] - z_lo, 3)]}]),
+                           obj("East North", (x, 1.5, (CRATER_GAP[1] + z_hi) / 2),
+                               comps=[{"type": "BoxCollider", "size": [1, 3, round(z_hi - CRATER_GAP[1], 3)]}])]
+            o["children"] = kept
+    x0 = CRATER_ORIGIN[0] + CRATER_Z0 - 4.6
+    x1 = CRATER_ORIGIN[0] + CRATER_Z0 + 2 * CRATER_HALF + 1.2
+    zc = CRATER_ORIGIN[2]
+    width = 2 * CRATER_HALF + 2.4
+    ground = obj("Boss Ground", ((x0 + x1) / 2, 0, zc), scale=(x1 - x0, 1, width), layer="Ground", comps=[
+        {"type": "MeshRenderer", "mesh": "Plane",
+         "materials": [mat("#a9663a", texture="Checker", tiling=[3.0, 2.6], patternColor=[0.25, 0.1, 0, 0.05])]},
+        {"type": "BoxCollider", "center": [0, -0.55, 0], "size": [1, 1, 1]}])
+    cliff = obj("Boss Cliff", ((x0 + x1) / 2, -1.7, zc), scale=(x1 - x0 + 0.6, 3.2, width + 0.6),
+                comps=[{"type": "MeshRenderer", "mesh": "Cube", "materials": [mat("#5a3020")]}])
+    area, entrance = boss_area(CRATER_Z0, CRATER_HALF, [1.0, 0.25, 0.82, 0.55])
+    boss = boss_at("BossRanged", "Ranged Boss", "RangedBossController", (0, 0, CRATER_Z0 + 2 * CRATER_HALF - 4),
+                   CRATER_ORIGIN, 90)
+    at = next(i for i, o in enumerate(scene["objects"]) if o.get("template") == "Player" or o.get("name") == "Player")
+    scene["objects"][at:at] = [ground, cliff] + placed([area, entrance], CRATER_ORIGIN, 90) + [boss]
+    with open(path, "w") as f:
+        f.write(pretty(scene) + "\n")
+
+
+def pretty(value, indent=0, prefix=0, suffix=0):
+    """The scenes' layout: a value on one line when it fits in 119 columns, else one member a line."""
+    one = json.dumps(value, separators=(", ", ": "), ensure_ascii=False)
+    if len(one) + indent + prefix + suffix <= 119 or not isinstance(value, (dict, list)) or not value:
+        return one
+    pad = " " * (indent + 2)
+    last = len(value) - 1
+    if isinstance(value, dict):
+        items = [pad + json.dumps(k) + ": " + pretty(x, indent + 2, len(json.dumps(k)) + 2, int(i < last))
+                 for i, (k, x) in enumerate(value.items())]
+        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+    items = [pad + pretty(x, indent + 2, 0, int(i < last)) for i, x in enumerate(value)]
+    return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
 
 
 def write(path, data, compact=False):
@@ -462,10 +553,13 @@ def main():
     write(os.path.join(ROOT, "animators", "BossMelee.json"), controller(brute_clips(), BRUTE_EVENTS))
     write(os.path.join(ROOT, "animators", "BossRanged.json"), controller(warden_clips(), WARDEN_EVENTS))
     tests = os.path.join(ROOT, "..", "tests", "enemies")
-    write(os.path.join(tests, "melee_boss_arena.json"),
-          arena_scene("BossMelee", "MeleeBossController", 12, 11, 31, [1.0, 0.45, 0.1, 0.55], "Melee"))
-    write(os.path.join(tests, "ranged_boss_arena.json"),
-          arena_scene("BossRanged", "RangedBossController", 12, 9, 27, [1.0, 0.25, 0.82, 0.55], "Ranged"))
+    crater_fields()
+    with open(os.path.join(tests, "melee_boss_arena.json"), "w") as f:
+        f.write(pretty(arena_scene("BossMelee", "Melee Boss", "MeleeBossController", 11, 31, [1.0, 0.45, 0.1, 0.55],
+                                   "RIDGE BRUTE")) + "\n")
+    with open(os.path.join(tests, "ranged_boss_arena.json"), "w") as f:
+        f.write(pretty(arena_scene("BossRanged", "Ranged Boss", "RangedBossController", 9, 27, [1.0, 0.25, 0.82, 0.55],
+                                   "CRATER WARDEN")) + "\n")
 
 
 if __name__ == "__main__":

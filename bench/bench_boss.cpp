@@ -7,12 +7,10 @@
 #include "enemies/boss_controllers.h"
 #include "enemies/boss_projectile.h"
 #include "framework/object_pool.h"
-#include "platform/core/layers.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/core/trace.h"
 #include "platform/core/world.h"
-#include "platform/physics/collision_world.h"
 #include "player/player_health.h"
 #include "support/alloc_counter.h"
 
@@ -59,12 +57,6 @@ struct BossFight
         files = &world.AddService(std::make_unique<platform::SceneFiles>(GAME_ASSETS_DIR));
         files->LoadBuildList();
         app::AddEngineServices(world, false);
-        platform::CollisionWorld& physics = platform::CollisionWorld::Of(world);
-        const int shot = platform::Layers::Index("BossProjectile");
-        for (const char* other : {"Player", "Enemy", "Trigger", "BossProjectile", "Pickup"})
-        {
-            physics.SetLayerCollision(shot, platform::Layers::Index(other), false);
-        }
         ok = world.ReplaceScene([this](platform::World& w) { return files->BuildText(w, kScene, "boss_bench.json"); });
         world.Step(kFrame);
         pool = ObjectPool::Instance();

@@ -71,14 +71,6 @@ protected:
                                 [this](platform::World& w)
                                 { ASSERT_TRUE(files->BuildText(w, SceneText(), "boss_test.json")) << Errors(); },
                                 [](platform::World&) {}};
-        // The projectile's layer meets only what should burst it: not the character it homes on, the boss that
-        // casts it, the triggers it crosses or its own kind.
-        platform::CollisionWorld& physics = platform::CollisionWorld::Of(world);
-        const int shot = platform::Layers::Index("BossProjectile");
-        for (const char* other : {"Player", "Enemy", "Trigger", "BossProjectile", "Pickup"})
-        {
-            physics.SetLayerCollision(shot, platform::Layers::Index(other), false);
-        }
     }
 
     /// Opens the scene and runs its first frame.

@@ -253,7 +253,7 @@ def warden_clips():
     rig, robe = "Rig", "Rig/Robe"
     hover = lambda d, bob: track(rig, "position", cycle(d), [(0, WARDEN_HOVER + bob * s, 0) for s in swing(1)])
     spin = lambda d, turns: track(rig + "/Shards", "rotation", [0, d / 2, d], [(0, 0, 0), (0, 180 * turns, 0), (0, 360 * turns, 0)])
-    cast_t = [0, 0.35, 1.4, 1.7, 1.8, 2.6, 3.0]
+    cast_t = [0, 0.3, 0.95, 1.15, 1.25, 1.95, 2.3]
     return {
         "Idle": (2.4, True, [hover(2.4, 0.18), spin(2.4, 1),
                              track(robe + "/ArmL", "rotation", [0, 1.2, 2.4], [(0, 0, -10), (-10, 0, -16), (0, 0, -10)]),
@@ -264,14 +264,14 @@ def warden_clips():
                              track(robe + "/ArmL", "rotation", cycle(1.2), [(30 + a, 0, -14) for a in swing(8)]),
                              track(robe + "/ArmR", "rotation", cycle(1.2), [(30 + a, 0, 14) for a in swing(8, phase=0.5)])]),
         # Both hands rise while the volley grows over its head, then thrust forward shot by shot.
-        "Attack": (3.0, False, [hover(3.0, 0.1), spin(3.0, 3),
+        "Attack": (2.3, False, [hover(2.3, 0.1), spin(2.3, 2),
                                 track(robe + "/ArmL", "rotation", cast_t,
                                       [(0, 0, -10), (-150, 0, -30), (-160, 0, -28), (-95, 0, -12), (-100, 0, -12),
                                        (-90, 0, -12), (0, 0, -10)]),
                                 track(robe + "/ArmR", "rotation", cast_t,
                                       [(0, 0, 10), (-150, 0, 30), (-160, 0, 28), (-95, 0, 12), (-100, 0, 12),
                                        (-90, 0, 12), (0, 0, 10)]),
-                                track(robe, "rotation", [0, 0.35, 1.6, 1.8, 2.6, 3.0],
+                                track(robe, "rotation", [0, 0.3, 1.05, 1.2, 1.95, 2.3],
                                       [(0, 0, 0), (-12, 0, 0), (-12, 0, 0), (16, 0, 0), (12, 0, 0), (0, 0, 0)])]),
         "Dead": (1.5, False, [track(rig, "position", [0, 0.5, 1.5], [(0, WARDEN_HOVER, 0), (0, WARDEN_HOVER + 0.4, 0), (0, -0.6, 0)]),
                               track(rig, "rotation", [0, 1.5], [(0, 0, 0), (-30, 25, 70)]),
@@ -282,9 +282,11 @@ def warden_clips():
     }
 
 
-WARDEN_EVENTS = ([{"time": round(0.35 + 0.25 * i, 2), "op": "SpawnProjectile"} for i in range(5)]
-                 + [{"time": round(1.75 + 0.2 * i, 2), "op": "FireProjectile"} for i in range(5)]
-                 + [{"time": 3.0, "op": "AttackEnd"}])
+# The volley grows over the caster's head one shot at a time and leaves shot by shot, the last grown first; a
+# healthy boss's three are all away 1.45 s into the cast.
+WARDEN_EVENTS = ([{"time": round(0.25 + 0.15 * i, 2), "op": "SpawnProjectile"} for i in range(5)]
+                 + [{"time": round(1.15 + 0.15 * i, 2), "op": "FireProjectile"} for i in range(5)]
+                 + [{"time": 2.3, "op": "AttackEnd"}])
 
 
 def warden_template():
@@ -480,7 +482,8 @@ def arena_scene(template, name, controller_type, half, boss_z, barrier_color, ti
 
 
 # Crater Fields' boss yard lies east of the field, through a gap in its east edge: the corridor's mouth at the
-# field's edge (x = 20), the yard 18 units square beyond it, the ranged boss at its far side.
+# field's edge (x = 20), the yard 18 units square beyond it, the ranged boss just past its middle, within its wake
+# distance of the inner gate: a player who walks in wakes it, and the walls hide it from the field.
 CRATER_ORIGIN = (20, 0, 22)
 CRATER_Z0 = 4
 CRATER_HALF = 9
@@ -513,7 +516,7 @@ def crater_fields():
     cliff = obj("Boss Cliff", ((x0 + x1) / 2, -1.7, zc), scale=(x1 - x0 + 0.6, 3.2, width + 0.6),
                 comps=[{"type": "MeshRenderer", "mesh": "Cube", "materials": [mat("#5a3020")]}])
     area, entrance = boss_area(CRATER_Z0, CRATER_HALF, [1.0, 0.25, 0.82, 0.55])
-    boss = boss_at("BossRanged", "Ranged Boss", "RangedBossController", (0, 0, CRATER_Z0 + 2 * CRATER_HALF - 4),
+    boss = boss_at("BossRanged", "Ranged Boss", "RangedBossController", (0, 0, CRATER_Z0 + CRATER_HALF + 1),
                    CRATER_ORIGIN, 90)
     at = next(i for i, o in enumerate(scene["objects"]) if o.get("template") == "Player" or o.get("name") == "Player")
     scene["objects"][at:at] = [ground, cliff] + placed([area, entrance], CRATER_ORIGIN, 90) + [boss]

@@ -363,19 +363,23 @@ ROCK = ["#6e4a36", "#5c3d2c", "#7a5440"]
 
 
 def rock_wall(name, center, size, k):
+    """A low wall of piled rock: a base as long as the wall, boulders along its top. Low enough that the camera,
+    behind and above, sees over it into the yard."""
     cx, cz = center
     sx, sz = size
-    h = 2.4 + 0.35 * (k % 3)
-    mats = [mat(ROCK[k % 3]), mat("#4a3022")]
-    parts = [part("Cube", (0, 0, 0), (1, 1, 1))]
-    # Boulders along the top break the straight edge.
-    n = max(1, int(max(sx, sz) / 2.5))
+    h = 1.5
+    mats = [mat(ROCK[k % 3]), mat(ROCK[(k + 1) % 3]), mat("#4a3022")]
+    parts = [part("Cube", (0, 0, 0), (sx, h, sz), m=2)]
+    length = max(sx, sz)
+    n = max(1, int(round(length / 0.95)))
     for i in range(n):
-        f = (i + 0.5) / n - 0.5
-        parts.append(part("Sphere", (f * (1 if sx > sz else 0), 0.5, f * (1 if sz >= sx else 0)),
-                          (min(1.0, 1.6 / sx) if sx > sz else 1.15, 0.35, min(1.0, 1.6 / sz) if sz >= sx else 1.15), m=1))
-    return obj(name, (cx, h / 2, cz), scale=(sx, h, sz), layer="Obstacle",
-               comps=[renderer(mats, parts), {"type": "BoxCollider", "size": [1, 1, 1]}])
+        f = ((i + 0.5) / n - 0.5) * length
+        d = 0.95 + 0.3 * ((i * 7 + k * 3) % 5) / 4
+        x, z = (f, 0) if sx > sz else (0, f)
+        y = h / 2 - 0.05 + 0.08 * ((i + k) % 3)
+        parts.append(part("Sphere", (x, y, z), (d, 0.6 * d, min(d, 1.3 * min(sx, sz))), m=(i + k) % 2))
+    return obj(name, (cx, h / 2, cz), layer="Obstacle",
+               comps=[renderer(mats, parts), {"type": "BoxCollider", "size": [round(sx, 3), h + 0.6, round(sz, 3)]}])
 
 
 def boss_area(z0, half, barrier_color):
@@ -393,14 +397,15 @@ def boss_area(z0, half, barrier_color):
     walls.append(rock_wall("South East", (gap + side, z0 - t / 2), (2 * side, t), 0))
     walls.append(rock_wall("Corridor West", (-gap - t / 2, z0 - 2.6), (t, 4.0), 2))
     walls.append(rock_wall("Corridor East", (gap + t / 2, z0 - 2.6), (t, 4.0), 1))
-    barrier = obj("Creature Wall", (0, 1.2, z0 - 2.2), layer="Obstacle", comps=[
-        renderer([mat(barrier_color, emission=0.9)], [part("Cube", (0, 0, 0), (2 * gap, 2.4, 0.25))]),
-        {"type": "BoxCollider", "size": [2 * gap, 2.4, 0.3]}])
-    gate = obj("Gate", (0, 1.3, z0 - 0.6), layer="Obstacle", active=False, comps=[
-        renderer([mat("#4a3022"), mat(barrier_color, emission=0.9)],
-                 [part("Cube", (0, 0, 0), (2 * gap, 2.6, 0.9)), part("Cube", (0, 0.9, -0.46), (2 * gap - 0.4, 0.2, 0.05), m=1),
-                  part("Cube", (0, -0.2, -0.46), (2 * gap - 0.4, 0.2, 0.05), m=1)]),
-        {"type": "BoxCollider", "size": [2 * gap, 2.6, 0.9]}])
+    barrier = obj("Creature Wall", (0, 0.95, z0 - 2.2), layer="Obstacle", comps=[
+        renderer([mat(barrier_color, emission=0.9)], [part("Cube", (0, 0, 0), (2 * gap, 1.9, 0.25))]),
+        {"type": "BoxCollider", "size": [2 * gap, 1.9, 0.3]}])
+    # The gate that shuts the player in: a slab of the yard's rock banded with the area's glow.
+    gate = obj("Gate", (0, 0.95, z0 - 0.6), layer="Obstacle", active=False, comps=[
+        renderer([mat("#5c3d2c"), mat(barrier_color, emission=0.9)],
+                 [part("Cube", (0, 0, 0), (2 * gap, 1.9, 0.9)), part("Cube", (0, 0.55, 0.46), (2 * gap - 0.4, 0.18, 0.05), m=1),
+                  part("Cube", (0, 0.55, -0.46), (2 * gap - 0.4, 0.18, 0.05), m=1)]),
+        {"type": "BoxCollider", "size": [2 * gap, 1.9, 0.9]}])
     area = obj("Boss Area", children=[obj("Walls", children=walls), barrier, gate])
     entrance = obj("Boss Entrance", comps=[{"type": "BossEnterTrigger", "_enemyWall": "/Boss Area/Creature Wall",
                                             "_bossAreaWall": "/Boss Area/Gate"}], children=[

@@ -406,7 +406,19 @@ def boss_area(z0, half, barrier_color):
                  [part("Cube", (0, 0, 0), (2 * gap, 1.9, 0.9)), part("Cube", (0, 0.55, 0.46), (2 * gap - 0.4, 0.18, 0.05), m=1),
                   part("Cube", (0, 0.55, -0.46), (2 * gap - 0.4, 0.18, 0.05), m=1)]),
         {"type": "BoxCollider", "size": [2 * gap, 1.9, 0.9]}])
-    area = obj("Boss Area", children=[obj("Walls", children=walls), barrier, gate])
+    # Rock spires to duck behind, taller than the shots come in: a homing shot that meets one bursts harmlessly, and
+    # the boss's chase rays steer round them.
+    cover = []
+    for i, (fx, fz, r) in enumerate([(-0.5, 0.55, 0.9), (0.5, 0.75, 1.0), (-0.55, 1.45, 1.0), (0.45, 1.6, 0.85)]):
+        mats = [mat(ROCK[i % 3]), mat(ROCK[(i + 1) % 3]), mat("#4a3022")]
+        cover.append(obj("Spire %d" % (i + 1), (fx * half, 0, z0 + fz * half), rot=(0, 37 * i, 0), layer="Obstacle",
+                         comps=[renderer(mats, [part("Sphere", (0, 0.55 * r, 0), (2.1 * r, 1.5 * r, 2.0 * r), m=2),
+                                                part("Sphere", (0.1 * r, 1.5 * r, -0.05 * r), (1.6 * r, 1.7 * r, 1.5 * r)),
+                                                part("Sphere", (-0.05 * r, 2.45 * r, 0.05 * r), (1.0 * r, 1.2 * r, 1.0 * r), m=1),
+                                                part("Sphere", (0.75 * r, 0.3 * r, 0.5 * r), (0.9 * r, 0.7 * r, 0.8 * r), m=1)]),
+                                {"type": "CapsuleCollider", "center": [0, round(1.45 * r, 3), 0], "radius": round(0.9 * r, 3),
+                                 "height": round(3.2 * r, 3)}]))
+    area = obj("Boss Area", children=[obj("Walls", children=walls), obj("Cover", children=cover), barrier, gate])
     entrance = obj("Boss Entrance", comps=[{"type": "BossEnterTrigger", "_enemyWall": "/Boss Area/Creature Wall",
                                             "_bossAreaWall": "/Boss Area/Gate"}], children=[
         obj("Outer", (0, 1, z0 - 4.4), tag="BossEnter", layer="Trigger",

@@ -45,6 +45,7 @@ TEST_F(BossScene, AHitFlashesRedFillsTheBarAndSparks)
     bossStart = Vec3(0, 0, 12);
     bossFields = R"("_maxHealth": 200, "_moveSpeed": 0)";
     Open();
+    OpenTrace();
     ASSERT_TRUE(bar->ActiveSelf());
     const platform::Color own = BodyColor(*bossObject);
     const size_t sparks = IdleEffects("EnemyHitParticle");
@@ -54,6 +55,7 @@ TEST_F(BossScene, AHitFlashesRedFillsTheBarAndSparks)
     EXPECT_FLOAT_EQ(boss->healthPercentage(), 75);
     EXPECT_FLOAT_EQ(fill->fillAmount, 0.75f);
     EXPECT_EQ(IdleEffects("EnemyHitParticle"), sparks - 1);
+    EXPECT_EQ(TraceLines(R"("kind":"effect","name":"EnemyHitParticle")"), 1);
     StepSeconds(0.12f);
     EXPECT_EQ(BodyColor(*bossObject), own) << "the colours come back a tenth of a second later";
 
@@ -277,4 +279,37 @@ TEST_F(BossScene, BadBossDataIsNamedByFileObjectAndFieldAndPlaysOnSoundValues)
     EXPECT_GT(bad->_maxHealth, 0.0f);
     EXPECT_LE(bad->_idleTimeTresholdRange.x, bad->_idleTimeTresholdRange.y);
     EXPECT_EQ(bad->_bossRewards, game::BossRewards::Jetpack);
+}
+
+TEST_F(BossScene, TheEndOfTheStageLoadsAPlayableSceneWhateverTheStoredIndexHolds)
+{
+    struct Case
+    {
+        const char* why;
+        void (*write)(platform::KeyValueStore&);
+        int loads;
+    };
+    const Case cases[] = {
+        {"nothing stored: the first outdoor scene", [](platform::KeyValueStore&) {}, 1},
+        {"the last dome entered", [](platform::KeyValueStore& s) { s.SetInt("SceneIndex", 2); }, 2},
+        {"the boot scene is not a stage", [](platform::KeyValueStore& s) { s.SetInt("SceneIndex", 0); }, 1},
+        {"negative", [](platform::KeyValueStore& s) { s.SetInt("SceneIndex", -3); }, 1},
+        {"past the build list", [](platform::KeyValueStore& s) { s.SetInt("SceneIndex", 99); }, 1},
+        {"a float", [](platform::KeyValueStore& s) { s.SetFloat("SceneIndex", 2.0f); }, 1},
+        {"NaN", [](platform::KeyValueStore& s) { s.SetFloat("SceneIndex", std::nanf("")); }, 1},
+        {"a text", [](platform::KeyValueStore& s) { s.SetString("SceneIndex", "2"); }, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        world.Store().DeleteAll();
+        c.write(world.Store());
+        bossFields = R"("_moveSpeed": 0)";
+        Open();
+        const size_t before = world.LoadHistory().size();
+        boss->Hit(1000);
+        StepSeconds(4.1f);
+        ASSERT_EQ(world.LoadHistory().size(), before + 1);
+        EXPECT_EQ(world.LoadHistory().back(), c.loads);
+    }
 }

@@ -20,7 +20,9 @@
 #include "platform/ui/graphics.h"
 #include "player/player_health.h"
 
+#include <cstdio>
 #include <fmt/format.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -116,6 +118,26 @@ protected:
         return nullptr;
     }
 
+    /// Starts the --trace record into a fresh file of the test's own.
+    void OpenTrace()
+    {
+        tracePath = ::testing::TempDir() + "boss_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                    ".trace";
+        std::remove(tracePath.c_str());
+        ASSERT_TRUE(world.GetTrace().Open(tracePath));
+    }
+    /// The trace lines written so far that hold `text`.
+    int TraceLines(std::string_view text) const
+    {
+        std::ifstream in(tracePath);
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+        {
+            n += line.find(text) != std::string::npos;
+        }
+        return n;
+    }
+
     /// The boss's state, whichever kind it is.
     game::BossState State() const { return boss->BossState(); }
     /// The idle copies of the projectile in the pool.
@@ -139,6 +161,7 @@ protected:
     flowtest::FlowWorld flow;
     platform::World& world = flow.world;
     platform::SceneFiles* files = nullptr;
+    std::string tracePath;
 
     // What the scene holds; valid after Open() until a reload.
     platform::GameObject* player = nullptr;

@@ -115,6 +115,7 @@ TEST_F(ProjectileScene, AShotThatReachesThePlayerBurstsInFireAndHurts)
 {
     // Just beyond the boss's wake distance, so that it stays asleep.
     PlacePlayer(Vec3(0, 0, 29));
+    OpenTrace();
     const float full = health->CurrentHealth();
     const size_t fire = IdleEffects("fireExplosionParticle");
     const size_t idle = IdleProjectiles();
@@ -139,6 +140,8 @@ TEST_F(ProjectileScene, AShotThatReachesThePlayerBurstsInFireAndHurts)
     StepSeconds(0.6f);
     EXPECT_FLOAT_EQ(health->CurrentHealth(), full - boss->damage());
     EXPECT_EQ(IdleEffects("fireExplosionParticle"), fire - 1);
+    EXPECT_EQ(TraceLines(R"("kind":"effect","name":"fireExplosionParticle")"), 1);
+    EXPECT_EQ(TraceLines(R"("kind":"effect","name":"playerHitParticle")"), 1);
     EXPECT_TRUE(shot->Destroying());
     StepSeconds(0.55f);
     EXPECT_EQ(IdleProjectiles(), idle) << "switched off half a second later, back in the pool";
@@ -149,6 +152,7 @@ TEST_F(ProjectileScene, AShotThatFliesItsWholeRangeBurstsInSmokeWithoutHarm)
 {
     // The player runs away on the far side of the field; the shot's 10 s of flight at 5 units a second fall short.
     PlacePlayer(Vec3(0, 0, -100));
+    OpenTrace();
     const float full = health->CurrentHealth();
     const size_t smoke = IdleEffects("smokeExplosionParticle");
     const size_t idle = IdleProjectiles();
@@ -158,6 +162,8 @@ TEST_F(ProjectileScene, AShotThatFliesItsWholeRangeBurstsInSmokeWithoutHarm)
     EXPECT_EQ(IdleEffects("smokeExplosionParticle"), smoke);
     StepSeconds(0.2f);
     EXPECT_EQ(IdleEffects("smokeExplosionParticle"), smoke - 1);
+    EXPECT_EQ(TraceLines(R"("kind":"effect","name":"smokeExplosionParticle")"), 1);
+    EXPECT_EQ(TraceLines("fireExplosionParticle"), 0);
     StepSeconds(0.6f);
     EXPECT_EQ(IdleProjectiles(), idle);
     EXPECT_FLOAT_EQ(health->CurrentHealth(), full);

@@ -121,8 +121,8 @@ protected:
     /// Starts the --trace record into a fresh file of the test's own.
     void OpenTrace()
     {
-        tracePath = ::testing::TempDir() + "boss_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                    ".trace";
+        tracePath =
+            ::testing::TempDir() + "boss_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".trace";
         std::remove(tracePath.c_str());
         ASSERT_TRUE(world.GetTrace().Open(tracePath));
     }

@@ -1,11 +1,9 @@
-#include "enemies/register.h"
-
 #include "enemies/boss_animator.h"
 #include "enemies/boss_controllers.h"
 #include "enemies/boss_kill_controller.h"
 #include "enemies/boss_projectile.h"
 #include "enemies/boss_triggers.h"
-#include "enemies/target_dummy.h"
+#include "enemies/register.h"
 #include "platform/anim/animator.h"
 #include "platform/core/registry.h"
 #include "platform/ui/graphics.h"
@@ -149,14 +147,6 @@ void RegisterBossComponents()
         .Field("_bossAreaWall", &BossEnterTrigger::_bossAreaWall)
         .Op("TriggerBossEnter", &BossEnterTrigger::TriggerBossEnter)
         .Op("secondTrigger", &BossEnterTrigger::secondTrigger);
-
-    r.Register<TargetDummy>("TargetDummy")
-        .Field("_maxHealth", &TargetDummy::_maxHealth)
-        .Field("_respawnTime", &TargetDummy::_respawnTime)
-        .Field("_model", &TargetDummy::_model)
-        .Field("_marker", &TargetDummy::_marker)
-        .Op("Hit", &TargetDummy::Hit)
-        .Op("StandUp", &TargetDummy::StandUp);
 
     r.Register<BossKillController>("BossKillController")
         .Field("_sceneChange", &BossKillController::_sceneChange)

@@ -6,6 +6,7 @@
 #include "framework/particle_manager.h"
 #include "framework/save_keys.h"
 #include "framework/spawn.h"
+#include "loot/pickups.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/store.h"
@@ -349,11 +350,17 @@ void BossSettings::DropLoot()
 {
     const platform::Vec3 at = Xform().Position();
     const platform::Quat none(1, 0, 0, 0);
+    // Ten pickups worth the boss's income between them.
+    const float each = static_cast<float>(_income) / static_cast<float>(kDnaDrops);
     if (const platform::GameObject* dna = _dnaTemplate3d.Get())
     {
         for (int i = 0; i < kDnaDrops; ++i)
         {
-            Spawn(dna, at, none);
+            platform::GameObject* pickup = Spawn(dna, at, none);
+            if (Dna3dController* value = pickup ? pickup->GetComponent<Dna3dController>() : nullptr)
+            {
+                value->SetValue(each);
+            }
         }
     }
     Spawn(_equipmentTemplate.Get(), at, none);

@@ -1,4 +1,5 @@
 #include "enemies/boss_fixture.h"
+#include "loot/pickups.h"
 #include "platform/render/mesh_renderer.h"
 
 #include <cmath>
@@ -311,5 +312,40 @@ TEST_F(BossScene, TheEndOfTheStageLoadsAPlayableSceneWhateverTheStoredIndexHolds
         StepSeconds(4.1f);
         ASSERT_EQ(world.LoadHistory().size(), before + 1);
         EXPECT_EQ(world.LoadHistory().back(), c.loads);
+    }
+}
+
+TEST_F(BossScene, ADeadBossShowersTenPickupsWorthItsIncomeIntoTheStore)
+{
+    struct Case
+    {
+        int income;
+        float each;
+        const char* why;
+    };
+    const Case cases[] = {
+        {100, 10, "a boss with 100 drops ten pickups of 10"},
+        {25, 2.5f, "an income that does not divide by ten is shared to the fraction"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        world.Store().DeleteAll();
+        playerStart = Vec3(0, 0, -3);
+        bossStart = Vec3(0, 0, 12);
+        bossFields = fmt::format(R"("_moveSpeed": 0, "_income": {})", c.income);
+        Open();
+        boss->Hit(1000);
+        std::vector<game::Dna3dController*> dna;
+        world.FindObjectsOfType(dna);
+        ASSERT_EQ(dna.size(), 10u);
+        for (const game::Dna3dController* d : dna)
+        {
+            EXPECT_FLOAT_EQ(d->Value(), c.each);
+        }
+        // They hop out, wait, fly into the player and credit it, well before the stage reloads.
+        StepSeconds(3);
+        EXPECT_FLOAT_EQ(world.Store().GetFloat("Dna"), static_cast<float>(c.income));
+        EXPECT_EQ(world.LoadHistory().back(), 1);
     }
 }

@@ -186,9 +186,9 @@ protected:
 private:
     std::string SceneText() const
     {
-        const char* effects[] = {"EnemyHitParticle", "smokeExplosionParticle", "fireExplosionParticle",
-                                 "playerHitParticle", "BulletHitParticle"};
-        std::string pool = R"({"template": "@BossProjectile", "poolSize": 6})";
+        const char* effects[] = {"EnemyHitParticle",  "smokeExplosionParticle", "fireExplosionParticle",
+                                 "playerHitParticle", "BulletHitParticle",      "DnaAddParticle"};
+        std::string pool = R"({"template": "@BossProjectile", "poolSize": 6}, {"template": "@Dna3d", "poolSize": 12})";
         for (const char* e : effects)
         {
             pool += fmt::format(R"(, {{"template": "@{}", "poolSize": 4}})", e);
@@ -201,6 +201,9 @@ private:
             {{"name": "Managers", "components": [
                 {{"type": "EX_GameManager", "bossFilbar": "/HUD/Boss Bar/Frame/Fill", "bossHealthBar": "/HUD/Boss Bar"}},
                 {{"type": "EX_TimeManager"}},
+                {{"type": "DPManager"}},
+                {{"type": "PlayerStatManager"}},
+                {{"type": "EX_CurrencyManager", "IsInGame": true}},
                 {{"type": "ObjectPool", "objectsToPool": [{}]}},
                 {{"type": "BossKillController", "_sceneChange": "/HUD/Fade", "_CompletePamel": "/HUD/Complete"}}]}},
             {{"template": "ParticleManager"}},

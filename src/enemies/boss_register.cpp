@@ -113,7 +113,6 @@ void RegisterBossComponents()
                                        {"Chase", BossState::Chase},
                                        {"Attack", BossState::Attack},
                                        {"Dead", BossState::Dead}});
-    platform::RegisterEnum<BossRewards>({{"Jetpack", BossRewards::Jetpack}, {"Laser", BossRewards::Laser}});
 
     RegisterBoss<MeleeBossController>(r, "MeleeBossController");
     RegisterBoss<RangedBossController>(r, "RangedBossController");

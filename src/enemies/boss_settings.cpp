@@ -6,6 +6,7 @@
 #include "framework/particle_manager.h"
 #include "framework/save_keys.h"
 #include "framework/spawn.h"
+#include "loot/equipmentcontroller.h"
 #include "loot/pickups.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
@@ -363,7 +364,11 @@ void BossSettings::DropLoot()
             }
         }
     }
-    Spawn(_equipmentTemplate.Get(), at, none);
+    platform::GameObject* item = Spawn(_equipmentTemplate.Get(), at, none);
+    if (Equipmentcontroller* reward = item ? item->GetComponent<Equipmentcontroller>() : nullptr)
+    {
+        reward->SetBossRewards(_bossRewards);
+    }
 }
 
 void BossSettings::Die()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "enemies/boss_rewards.h"
+#include "loot/boss_rewards.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"

@@ -1,4 +1,5 @@
 #include "enemies/boss_fixture.h"
+#include "loot/equipmentcontroller.h"
 #include "loot/pickups.h"
 #include "platform/render/mesh_renderer.h"
 
@@ -347,5 +348,46 @@ TEST_F(BossScene, ADeadBossShowersTenPickupsWorthItsIncomeIntoTheStore)
         StepSeconds(3);
         EXPECT_FLOAT_EQ(world.Store().GetFloat("Dna"), static_cast<float>(c.income));
         EXPECT_EQ(world.LoadHistory().back(), 1);
+    }
+}
+
+TEST_F(BossScene, TheRewardItemFliesInAndUnlocksItsEquipmentBeforeTheReload)
+{
+    struct Case
+    {
+        Kind kind;
+        const char* reward;
+        game::BossRewards expected;
+        game::BusEvent* event;
+        const char* why;
+    };
+    const Case cases[] = {
+        {Kind::Ranged, "Jetpack", game::BossRewards::Jetpack, &game::EventManager::OnJetpackActive,
+         "the Crater Fields boss gives the jetpack"},
+        {Kind::Melee, "Laser", game::BossRewards::Laser, &game::EventManager::OnLaserActive,
+         "the melee boss gives the laser"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        world.Store().DeleteAll();
+        kind = c.kind;
+        playerStart = Vec3(0, 0, -3);
+        bossStart = Vec3(0, 0, 12);
+        bossFields = fmt::format(R"("_moveSpeed": 0, "_bossRewards": "{}")", c.reward);
+        Open();
+        RaiseCounter unlocked(*c.event);
+        const size_t loads = world.LoadHistory().size();
+        boss->Hit(1000);
+        game::Equipmentcontroller* item = world.FindObjectOfType<game::Equipmentcontroller>();
+        ASSERT_NE(item, nullptr) << "the boss leaves its reward item";
+        EXPECT_EQ(item->GetBossRewards(), c.expected);
+        const platform::Handle<game::Equipmentcontroller> flying = item->Self<game::Equipmentcontroller>();
+        StepSeconds(1.4f);
+        EXPECT_EQ(unlocked.count, 0) << "still flying";
+        StepSeconds(0.2f);
+        EXPECT_EQ(unlocked.count, 1) << "it reaches the player and unlocks 1.5 s after the death";
+        EXPECT_EQ(flying.Get(), nullptr) << "and is gone";
+        EXPECT_EQ(world.LoadHistory().size(), loads) << "all before the stage reloads";
     }
 }

@@ -14,6 +14,7 @@
 #include "platform/core/world.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collision_world.h"
+#include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/graphics.h"
 
@@ -379,6 +380,13 @@ void BossSettings::Die()
     }
     StoreKill();
     FadeToGrey();
+    // The boss's glow goes out with it: lit by its own light, the grey body would still read as alive.
+    _lights.clear();
+    Object().GetComponentsInChildren(_lights);
+    for (platform::Light* light : _lights)
+    {
+        light->SetEnabled(false);
+    }
     SetBossState(game::BossState::Dead);
     EventManager::OnEnemyDead.Raise();
     DropLoot();

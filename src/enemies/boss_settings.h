@@ -12,6 +12,7 @@
 namespace platform
 {
 class CharacterController;
+class Light;
 class MeshRenderer;
 } // namespace platform
 
@@ -152,6 +153,7 @@ private:
     std::vector<platform::Handle<platform::MeshRenderer>> _meshRenderer;
     std::vector<SavedColor> _saved;
     std::vector<platform::Color> _greyFrom;
+    std::vector<platform::Light*> _lights;
     platform::Tween _flashRestore;
 };
 

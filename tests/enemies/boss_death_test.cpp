@@ -1,6 +1,7 @@
 #include "enemies/boss_fixture.h"
 #include "loot/equipmentcontroller.h"
 #include "loot/pickups.h"
+#include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 
 #include <cmath>
@@ -101,6 +102,7 @@ TEST_F(BossScene, DeathIsStoredWithItsRewardInOneCommit)
     EXPECT_TRUE(bossObject->ActiveSelf()) << "the body stays";
     StepSeconds(0.6f);
     EXPECT_EQ(BodyColor(*bossObject), platform::Color(0.5f, 0.5f, 0.5f, 1)) << "greyed out";
+    EXPECT_FALSE(bossObject->GetComponentInChildren<platform::Light>()->Enabled()) << "its glow gone";
 }
 
 TEST_F(BossScene, TheLaserBossStoresTheLaser)

@@ -134,6 +134,8 @@ void RegisterComponents()
         .Field("_marker", &TargetDummy::_marker)
         .Op("Hit", &TargetDummy::Hit)
         .Op("StandUp", &TargetDummy::StandUp);
+
+    RegisterBossComponents();
 }
 
 } // namespace enemies

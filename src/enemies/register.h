@@ -7,4 +7,9 @@ namespace enemies
 /// enumerations. Safe to call more than once.
 void RegisterComponents();
 
+/// Registers the bosses' component types (the fights, their animation, projectiles, triggers and the end of a boss
+/// fight) with their designer fields and the operations scene and animation events may call. RegisterComponents
+/// calls it.
+void RegisterBossComponents();
+
 } // namespace enemies

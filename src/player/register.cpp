@@ -159,6 +159,8 @@ void RegisterComponents()
         .Op("ManageFireAnimation", &PlayerAnimator::ManageFireAnimation)
         .Op("HitAnimation", &PlayerAnimator::HitAnimation)
         .Op("DeadAnimation", &PlayerAnimator::DeadAnimation);
+
+    RegisterWorldComponents();
 }
 
 } // namespace player

@@ -48,7 +48,7 @@ TEST(WalkRun, TheScriptedWalkRunsOutOfOxygenAndReloadsTheStoredScene)
     float farthest = 0;
     platform::Vec3 last(0);
     double reloadTime = -1;
-    while (world.Clock().time < 25.0)
+    while (world.Clock().time < 31.0)
     {
         const size_t loads = world.LoadHistory().size();
         world.Step(1.0f / 60.0f);
@@ -72,7 +72,7 @@ TEST(WalkRun, TheScriptedWalkRunsOutOfOxygenAndReloadsTheStoredScene)
     // 14 s of oxygen at 3 units a second, less the frames spent turning and sliding along rocks.
     EXPECT_GT(walked, 35.0f);
     EXPECT_GT(farthest, 20.0f);
-    EXPECT_NEAR(reloadTime, 0.5 + 14.0 + 0.5 + 1.0 + 1.0, 0.2) << "touch, tank, delay, panel, fade";
+    EXPECT_NEAR(reloadTime, 6.5 + 14.0 + 0.5 + 1.0 + 1.0, 0.2) << "introduction, tank, delay, panel, fade";
 
     const auto* timer = world.FindObjectOfType<OxygenTimer>();
     ASSERT_NE(timer, nullptr);

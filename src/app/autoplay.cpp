@@ -2,6 +2,7 @@
 
 #include "economy/currency_manager.h"
 #include "economy/dp_manager.h"
+#include "economy/incremental_manager.h"
 #include "framework/ex_game_manager.h"
 #include "framework/save_keys.h"
 #include "platform/core/input.h"
@@ -11,6 +12,8 @@
 #include "platform/core/world.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
 #include "player/camera_controller.h"
 #include "player/dome_doors.h"
 #include "player/ex_camera_manager.h"
@@ -80,6 +83,10 @@ void Autoplay::Step(platform::World& world)
     {
         _nextTrack = world.Clock().time + 0.5;
         Track(world);
+    }
+    if (Shops(world))
+    {
+        return;
     }
     const game::EX_GameManager* manager = world.FindObjectOfType<game::EX_GameManager>();
     const game::PlayerJoystickController* movement = world.FindObjectOfType<game::PlayerJoystickController>();
@@ -156,6 +163,99 @@ void Autoplay::Track(platform::World& world)
     _progress.scene = world.ActiveSceneIndex();
     _progress.upgrades = upgrades;
     _progress.money = money;
+}
+
+namespace
+{
+
+/// The centre of a control on the screen, when it is shown on a screen canvas.
+bool ScreenCentre(const platform::GameObject* object, platform::Vec2& out)
+{
+    const platform::UiRect* rect = object ? object->GetComponent<platform::UiRect>() : nullptr;
+    if (!rect || !object->ActiveInHierarchy() || !rect->IsPlaced())
+    {
+        return false;
+    }
+    const platform::UiBox box = rect->ScreenRect();
+    if (box.Size().x <= 0 || box.Size().y <= 0)
+    {
+        return false;
+    }
+    out = box.Center();
+    return true;
+}
+
+/// The first button under `panel` whose click calls `op`.
+platform::GameObject* ButtonCalling(const platform::GameObject& panel, std::string_view op)
+{
+    std::vector<platform::Button*> buttons;
+    panel.GetComponentsInChildren(buttons);
+    for (platform::Button* b : buttons)
+    {
+        for (const platform::EventBinding& binding : b->onClick)
+        {
+            if (binding.op == op)
+            {
+                return &b->Object();
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool Autoplay::Shops(platform::World& world)
+{
+    const game::EX_GameManager* manager = world.FindObjectOfType<game::EX_GameManager>();
+    if (!manager)
+    {
+        return false;
+    }
+    const platform::GameObject* suit = manager->suitShop.Get();
+    const platform::GameObject* gun = manager->gunShop.Get();
+    const bool suitOpen = suit && suit->ActiveInHierarchy();
+    const bool gunOpen = gun && gun->ActiveInHierarchy();
+    if (!suitOpen && !gunOpen)
+    {
+        _tapWait = 0;
+        return false;
+    }
+    Lift(world);
+    const platform::GameObject& panel = suitOpen ? *suit : *gun;
+    // A shop scaling in or out takes no taps until it is at rest.
+    if (manager->ClosingShop() || glm::abs(panel.Xform().LocalScale().x - 1.0f) > 0.02f || _tapWait > 0)
+    {
+        --_tapWait;
+        return true;
+    }
+    _tapWait = 20;
+    platform::Vec2 where(0);
+    if (suitOpen)
+    {
+        if (game::EX_IncrementalManager* upgrades = game::EX_IncrementalManager::Instance())
+        {
+            const game::Incremental* cheapest = nullptr;
+            for (const game::Incremental& inc : upgrades->IncrementalList)
+            {
+                if (upgrades->IsAvailable(inc) && ScreenCentre(inc.EnabledBtn.Get(), where) &&
+                    (!cheapest || inc.currentCost < cheapest->currentCost))
+                {
+                    cheapest = &inc;
+                }
+            }
+            if (cheapest && ScreenCentre(cheapest->EnabledBtn.Get(), where))
+            {
+                Tap(world, where);
+                return true;
+            }
+        }
+    }
+    if (ScreenCentre(ButtonCalling(panel, suitOpen ? "CloseSuitShop" : "CloseGunShop"), where))
+    {
+        Tap(world, where);
+    }
+    return true;
 }
 
 void Autoplay::Outdoors(platform::World& world, platform::GameObject& player)

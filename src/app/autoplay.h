@@ -64,6 +64,9 @@ private:
     void Outdoors(platform::World& world, platform::GameObject& player);
     void InDome(platform::World& world, platform::GameObject& player);
     void Track(platform::World& world);
+    /// Works an open shop the way a finger does: taps the cheapest upgrade it can afford, then the close button.
+    /// False when no shop is open.
+    bool Shops(platform::World& world);
 
     /// Walks towards `target` along the grid's path (replanned when the target moves or the walk stalls); true
     /// once within `reach`.
@@ -87,6 +90,8 @@ private:
     Goal _goal = Goal::None;
     bool _fingerDown = false;
     bool _tapUp = false;
+    /// Frames to let pass before the next tap (a bought upgrade refreshes the buttons, a shop scales in).
+    int _tapWait = 0;
     platform::Vec2 _anchor{0};
     double _sceneStart = 0;
     /// Creatures or deposits the walk could not reach, skipped for a while.

@@ -35,6 +35,8 @@ TEST_F(CraterFieldsChests, ABlueARedAndAChainChestStandInTheField)
 TEST_F(CraterFieldsChests, TheChainChestCountsTheKeysTheCharacterBringsIt)
 {
     world.Store().SetFloat(keys::Key, 1.4f);
+    // A later play: the introduction opens the joystick a second after the load.
+    world.Store().SetInt(keys::CameraTarget(2), 1);
     Open(kCraterFields);
     const ChainChest* chest = world.FindObjectOfType<ChainChest>();
     ASSERT_NE(chest, nullptr);

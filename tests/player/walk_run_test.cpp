@@ -3,6 +3,7 @@
 #include "framework/ex_game_manager.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
+#include "platform/core/store.h"
 #include "platform/core/trace.h"
 #include "platform/core/world.h"
 #include "player/oxygen_timer.h"
@@ -43,6 +44,8 @@ TEST(WalkRun, TheScriptedWalkRunsOutOfOxygenAndReloadsTheStoredScene)
     int empties = 0;
     const ListenerTicket ticket = EventManager::OnOxygenEmpty.Subscribe([&empties] { ++empties; });
 
+    // A store whose stored scene is Crater Fields: the boot scene opens it, and the empty tank reloads it.
+    world.Store().SetInt("SceneIndex", 2);
     ASSERT_TRUE(world.LoadSceneNow(0));
     float walked = 0;
     float farthest = 0;
@@ -67,7 +70,7 @@ TEST(WalkRun, TheScriptedWalkRunsOutOfOxygenAndReloadsTheStoredScene)
     }
     EventManager::OnOxygenEmpty.Unsubscribe(ticket);
 
-    EXPECT_EQ(world.LoadHistory(), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(world.LoadHistory(), (std::vector<int>{0, 2, 2}));
     EXPECT_EQ(empties, 1);
     // 14 s of oxygen at 3 units a second, less the frames spent turning and sliding along rocks.
     EXPECT_GT(walked, 35.0f);

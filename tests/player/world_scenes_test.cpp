@@ -1,4 +1,6 @@
 #include "app/setup.h"
+#include "economy/station_trigger.h"
+#include "economy/tutorial_manager.h"
 #include "platform/core/input.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
@@ -12,8 +14,10 @@
 #include "player/camera_controller.h"
 #include "player/cave_controller.h"
 #include "player/dome_doors.h"
+#include "player/ex_camera_manager.h"
 #include "player/islands.h"
 #include "player/map_controller.h"
+#include "player/player_joystick_controller.h"
 #include "player/rover_controller.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +34,7 @@ namespace
 /// Loads a shipped scene file into a fresh world with the real build list and a 540 × 960 window.
 struct ShippedScene
 {
-    explicit ShippedScene(const std::string& file)
+    explicit ShippedScene(int buildIndex)
     {
         app::RegisterAllComponents();
         world.GetTrace().SetQuiet(true);
@@ -40,8 +44,7 @@ struct ShippedScene
         world.SetSceneSource(files);
         app::AddEngineServices(world, false);
         world.GetInput().SetScreenSize({540, 960});
-        ok = world.ReplaceScene([&](platform::World& w)
-                                { return files->BuildFile(w, std::string(GAME_ASSETS_DIR) + "/scenes/" + file); });
+        ok = world.LoadSceneNow(buildIndex) && files->Errors().empty();
     }
     template <class T> std::vector<T*> All()
     {
@@ -55,15 +58,23 @@ struct ShippedScene
     bool ok = false;
 };
 
-// The outdoor scenes as a level designer wires them: each has its introduction holding the joystick zone shut,
-// a map strip with an icon for every cave, caves with their three zones and marker, crossings that land
-// somewhere, dome doors that walk the player somewhere, and the rover's gauge.
+// The outdoor scenes of the chain as a level designer wires them: each has its introduction holding the joystick
+// zone shut, a map strip with an icon for every cave, caves with their three zones and marker, crossings that land
+// somewhere, doors into the dome behind and the dome ahead, and the rover's gauge.
 TEST(ShippedWorld, EveryOutdoorSceneIsWiredForItsZones)
 {
-    for (const char* file : {"CraterFields.json", "CrystalRidge.json"})
+    struct Case
     {
-        SCOPED_TRACE(file);
-        ShippedScene s(file);
+        int buildIndex;
+        const char* name;
+        /// The domes its doors lead into: the one behind the start and the one ahead.
+        std::set<int> doors;
+    };
+    const Case cases[] = {{2, "Crater Fields", {1, 3}}, {4, "Crystal Ridge", {3, 5}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ShippedScene s(c.buildIndex);
         ASSERT_TRUE(s.ok) << (s.files->Errors().empty() ? "" : s.files->Errors().front());
 
         const auto intros = s.All<CameraController>();
@@ -106,19 +117,62 @@ TEST(ShippedWorld, EveryOutdoorSceneIsWiredForItsZones)
             EXPECT_NE(island->Object().GetComponentInChildren<IslandTrigger>(true), nullptr);
         }
 
-        const auto doors = s.All<DomeEnterTrigger>();
-        EXPECT_GE(doors.size(), 2u) << "the dome behind and the dome ahead";
-        for (const DomeEnterTrigger* door : doors)
+        std::set<int> leadsTo;
+        for (const DomeEnterTrigger* door : s.All<DomeEnterTrigger>())
         {
-            EXPECT_GE(door->_sceneIndex, 1) << door->Object().Name();
+            leadsTo.insert(door->_sceneIndex);
+            EXPECT_TRUE(door->DomeEnter) << door->Object().Name() << ": every dome is a respawn point";
             EXPECT_NE(door->_target.Get(), nullptr);
             EXPECT_NE(door->_sceneChange.Get(), nullptr);
         }
+        EXPECT_EQ(leadsTo, c.doors);
 
         const auto rovers = s.All<RoverController>();
         ASSERT_EQ(rovers.size(), 1u);
         EXPECT_NE(rovers[0]->_fillbar.Get(), nullptr);
         EXPECT_NE(rovers[0]->_fuelText.Get(), nullptr);
+    }
+}
+
+// The chain's domes: the introduction's four views and both gates (hidden until revealed), the four stations, and
+// the exit that walks out to the next scene of the build list; only the first dome teaches.
+TEST(ShippedWorld, EveryDomeOpensWithItsIntroductionAndLeadsOn)
+{
+    for (const int dome : {1, 3, 5})
+    {
+        SCOPED_TRACE(dome);
+        ShippedScene s(dome);
+        ASSERT_TRUE(s.ok) << (s.files->Errors().empty() ? "" : s.files->Errors().front());
+        const auto managers = s.All<EX_CameraManager>();
+        ASSERT_EQ(managers.size(), 1u);
+        const EX_CameraManager& m = *managers[0];
+        ASSERT_EQ(m.CameraPositions.size(), 4u);
+        for (const platform::ObjectRef& view : m.CameraPositions)
+        {
+            ASSERT_NE(view.Get(), nullptr);
+            EXPECT_NE(view.Get()->GetComponent<platform::VirtualCamera>(), nullptr);
+        }
+        EXPECT_TRUE(m.CameraPositions[0].Get()->ActiveSelf()) << "the opening view first";
+        for (const platform::ObjectRef& gate : {m._laserGate, m._jetpackGate})
+        {
+            ASSERT_NE(gate.Get(), nullptr);
+            EXPECT_FALSE(gate.Get()->ActiveSelf()) << "hidden until revealed";
+        }
+        EXPECT_EQ(s.All<StationTrigger>().size(), 4u);
+        EXPECT_EQ(s.All<DomeExitTrigger>().size(), 1u);
+        EXPECT_EQ(s.All<TutorialManager>().size(), dome == 1 ? 1u : 0u);
+        const auto* movement = s.world.FindObjectOfType<PlayerJoystickController>();
+        ASSERT_NE(movement, nullptr);
+        EXPECT_EQ(movement->State(), PlayerState::Idle);
+    }
+    // The exits lead on along the chain: the last dome's to the runner.
+    ShippedScene boot(0);
+    ASSERT_EQ(boot.files->Count(), 9);
+    const char* const chain[] = {"Boot.json",         "LandingDome.json", "CraterFields.json", "OutpostDome.json",
+                                 "CrystalRidge.json", "LastDome.json",    "Runner.json"};
+    for (int i = 0; i < 7; ++i)
+    {
+        EXPECT_EQ(boot.files->ScenePath(i).substr(boot.files->ScenePath(i).rfind('/') + 1), chain[i]);
     }
 }
 

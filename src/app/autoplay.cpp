@@ -3,8 +3,12 @@
 #include "economy/currency_manager.h"
 #include "economy/dp_manager.h"
 #include "economy/incremental_manager.h"
+#include "economy/sell_station.h"
+#include "economy/shop_stations.h"
+#include "economy/station_trigger.h"
 #include "framework/ex_game_manager.h"
 #include "framework/save_keys.h"
+#include "loot/chest_controller.h"
 #include "platform/core/input.h"
 #include "platform/core/layers.h"
 #include "platform/core/object.h"
@@ -116,6 +120,8 @@ void Autoplay::NewScene(platform::World& world)
     _sceneStart = world.Clock().time;
     _unreachable.clear();
     _target = {};
+    _shopped = false;
+    _stationTime = 0;
     _nav.Build(world);
     _rebuild = 0;
     const game::PlayerJoystickController* movement = world.FindObjectOfType<game::PlayerJoystickController>();
@@ -185,19 +191,24 @@ bool ScreenCentre(const platform::GameObject* object, platform::Vec2& out)
     return true;
 }
 
-/// The first button under `panel` whose click calls `op`.
+/// The first button under `panel` whose click calls `op` and opens nothing else (a tab that closes this shop to
+/// open the other is not a way out).
 platform::GameObject* ButtonCalling(const platform::GameObject& panel, std::string_view op)
 {
     std::vector<platform::Button*> buttons;
     panel.GetComponentsInChildren(buttons);
     for (platform::Button* b : buttons)
     {
+        bool calls = false;
+        bool opens = false;
         for (const platform::EventBinding& binding : b->onClick)
         {
-            if (binding.op == op)
-            {
-                return &b->Object();
-            }
+            calls = calls || binding.op == op;
+            opens = opens || binding.op.starts_with("Open");
+        }
+        if (calls && !opens)
+        {
+            return &b->Object();
         }
     }
     return nullptr;
@@ -238,19 +249,26 @@ bool Autoplay::Shops(platform::World& world)
             const game::Incremental* cheapest = nullptr;
             for (const game::Incremental& inc : upgrades->IncrementalList)
             {
-                if (upgrades->IsAvailable(inc) && ScreenCentre(inc.EnabledBtn.Get(), where) &&
+                // A locked upgrade (the laser, the jetpack, before they are won) takes the money it cannot use.
+                const platform::GameObject* lock = inc.lockIcon.Get();
+                const bool locked = lock && lock->ActiveInHierarchy();
+                if (!locked && upgrades->IsAvailable(inc) && ScreenCentre(inc.EnabledBtn.Get(), where) &&
                     (!cheapest || inc.currentCost < cheapest->currentCost))
                 {
                     cheapest = &inc;
                 }
             }
-            if (cheapest && ScreenCentre(cheapest->EnabledBtn.Get(), where))
+            if (cheapest && ScreenCentre(cheapest->EnabledBtn.Get(), where) &&
+                !(cheapest->ID == _lastTapId && cheapest->level == _lastTapLevel))
             {
+                _lastTapId = cheapest->ID;
+                _lastTapLevel = cheapest->level;
                 Tap(world, where);
                 return true;
             }
         }
     }
+    _lastTapId.clear();
     if (ScreenCentre(ButtonCalling(panel, suitOpen ? "CloseSuitShop" : "CloseGunShop"), where))
     {
         Tap(world, where);
@@ -385,6 +403,30 @@ void Autoplay::Outdoors(platform::World& world, platform::GameObject& player)
             reach = layer == enemy ? kFightDistance : layer == ore ? kMineDistance : 0.5f;
         }
     }
+    // Chests that open for standing by (white and blue), not yet opened.
+    std::vector<game::ChestController*> chests;
+    world.FindObjectsOfType(chests);
+    for (game::ChestController* chest : chests)
+    {
+        if (chest->_opened || chest->_chestType == game::ChestType::Red)
+        {
+            continue;
+        }
+        platform::GameObject& o = chest->Object();
+        const uint64_t key = o.Ref().Key();
+        if (auto skip = _unreachable.find(key); skip != _unreachable.end() && skip->second > now)
+        {
+            continue;
+        }
+        const platform::Vec3 p = o.Xform().Position();
+        const float d = glm::length(Flat(p - here));
+        if (_nav.IslandAt(p) == island && d < bestDistance)
+        {
+            bestDistance = d;
+            best = &o;
+            reach = 1.2f;
+        }
+    }
     if (best)
     {
         _goal = Goal::Gather;
@@ -410,6 +452,54 @@ void Autoplay::Outdoors(platform::World& world, platform::GameObject& player)
     Lift(world);
 }
 
+namespace
+{
+
+/// The pad of the first station of kind S in the dome (a sell station of `sells` when S is SellStation).
+template <class S>
+const game::StationTrigger* StationPad(platform::World& world, game::SellStation::StationType sells = {})
+{
+    std::vector<game::StationTrigger*> pads;
+    world.FindObjectsOfType(pads);
+    for (const game::StationTrigger* pad : pads)
+    {
+        const S* station = dynamic_cast<const S*>(game::StationTrigger::FindStation(pad->Object()));
+        if (!station)
+        {
+            continue;
+        }
+        if constexpr (std::is_same_v<S, game::SellStation>)
+        {
+            if (station->_stationType != sells)
+            {
+                continue;
+            }
+        }
+        return pad;
+    }
+    return nullptr;
+}
+
+/// True when some upgrade of the suit shop can be bought now.
+bool CanBuyAnUpgrade()
+{
+    const game::EX_IncrementalManager* upgrades = game::EX_IncrementalManager::Instance();
+    if (!upgrades)
+    {
+        return false;
+    }
+    for (const game::Incremental& inc : upgrades->IncrementalList)
+    {
+        if (upgrades->IsAvailable(inc))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void Autoplay::InDome(platform::World& world, platform::GameObject& player)
 {
     const game::EX_GameManager* manager = world.FindObjectOfType<game::EX_GameManager>();
@@ -418,13 +508,53 @@ void Autoplay::InDome(platform::World& world, platform::GameObject& player)
         Lift(world);
         return;
     }
+    const game::EX_CurrencyManager* ledger = game::EX_CurrencyManager::Instance();
+    const float dna = ledger ? ledger->Dna() : 0.0f;
+    const float gems = ledger ? ledger->Gem() : 0.0f;
+    const game::StationTrigger* pad = nullptr;
+    Goal goal = Goal::Exit;
+    if (dna >= 1.0f)
+    {
+        pad = StationPad<game::SellStation>(world, game::SellStation::StationType::Dna);
+    }
+    if (!pad && gems >= 1.0f)
+    {
+        pad = StationPad<game::SellStation>(world, game::SellStation::StationType::Gem);
+    }
+    if (!pad && !_shopped && CanBuyAnUpgrade())
+    {
+        pad = StationPad<game::SuitStation>(world);
+    }
+    if (pad)
+    {
+        goal = Goal::Station;
+        if (WalkTo(world, player, pad->Xform().Position(), 0.35f))
+        {
+            // Standing still in the station, the finger off the joystick: it sells, or the shop opens.
+            Lift(world);
+            _stationTime += world.Clock().deltaTime;
+            if (pad->Triggered() && StationPad<game::SuitStation>(world) == pad)
+            {
+                _shopped = true;
+            }
+            if (_stationTime > 8.0f)
+            {
+                // A station that gives nothing more: leave it be for this visit.
+                _shopped = true;
+                _stationTime = 0;
+            }
+        }
+        _goal = goal;
+        return;
+    }
+    _stationTime = 0;
+    _goal = Goal::Exit;
     const game::DomeExitTrigger* exit = world.FindObjectOfType<game::DomeExitTrigger>();
     if (!exit)
     {
         Lift(world);
         return;
     }
-    _goal = Goal::Exit;
     WalkTo(world, player, exit->Xform().Position(), 0.2f);
 }
 

@@ -92,11 +92,17 @@ private:
     bool _tapUp = false;
     /// Frames to let pass before the next tap (a bought upgrade refreshes the buttons, a shop scales in).
     int _tapWait = 0;
+    /// The upgrade tapped last and its level then: a tap that did not raise it is not made again.
+    std::string _lastTapId;
+    int _lastTapLevel = -1;
     platform::Vec2 _anchor{0};
     double _sceneStart = 0;
     /// Creatures or deposits the walk could not reach, skipped for a while.
     std::map<uint64_t, double> _unreachable;
     platform::ObjectRef _target;
+    /// This dome visit's suit shop has been worked (or its station gave nothing).
+    bool _shopped = false;
+    float _stationTime = 0;
     double _nextTrack = 0;
     float _startMoney = -1;
     Progress _progress;

@@ -7,6 +7,7 @@
 #include "framework/event_manager.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
+#include "platform/core/store.h"
 #include "platform/core/trace.h"
 #include "platform/core/world.h"
 #include "platform/physics/character_controller.h"
@@ -34,7 +35,8 @@ using platform::Vec3;
 constexpr float kFrame = 1.0f / 60.0f;
 const Vec2 kTouch{270, 300};
 
-/// Crater Fields built from its file with the services a headless run has, a finger down on the joystick zone.
+/// Crater Fields built from its file with the services a headless run has, a finger down on the joystick zone once
+/// the introduction has opened it.
 struct CraterFields
 {
     CraterFields()
@@ -47,8 +49,13 @@ struct CraterFields
         world.SetSceneSource(&files);
         app::AddEngineServices(world, false);
         const std::string path = std::string(GAME_ASSETS_DIR) + "/scenes/CraterFields.json";
+        // A later play: the introduction opens the joystick zone after a second instead of showing the boss area.
+        world.Store().SetInt("cameraTarget2", 1);
         ok = world.ReplaceScene([&](platform::World& w) { return files.BuildFile(w, path); });
-        world.Step(kFrame);
+        for (int i = 0; i < 70; ++i)
+        {
+            world.Step(kFrame);
+        }
 
         movement = world.FindObjectOfType<PlayerJoystickController>();
         joystick = world.FindObjectOfType<MobileJoystick>();

@@ -498,6 +498,54 @@ def arena_scene(template, name, controller_type, half, boss_z, barrier_color, ti
     return scene
 
 
+def split_edge(edge, prefix, x, z_lo, z_hi, gap, offset=(0, 0)):
+    """The island's edge wall along x, opened between gap[0] and gap[1] (world z) for a corridor's mouth. The edge
+    may sit under a parent placed at `offset` (x, z)."""
+    at = next(i for i, c in enumerate(edge["children"]) if c["name"].startswith(prefix))
+    kept = [c for c in edge["children"] if not c["name"].startswith(prefix)]
+    g0, g1 = gap[0] - offset[1], gap[1] - offset[1]
+    lo, hi = z_lo - offset[1], z_hi - offset[1]
+    kept[at:at] = [obj(prefix + " South", (x, 1.5, (lo + g0) / 2), comps=[{"type": "BoxCollider", "size": [1, 3, round(g0 - lo, 3)]}]),
+                   obj(prefix + " North", (x, 1.5, (g1 + hi) / 2), comps=[{"type": "BoxCollider", "size": [1, 3, round(hi - g1, 3)]}])]
+    edge["children"] = kept
+
+
+def boss_yard(scene, origin, yaw, z0, half, barrier_color, template, name, controller_type, boss_z, title):
+    """A boss yard on its own ground beyond an island's edge: the corridor's mouth at `origin`, the yard along the
+    local +z that `yaw` turns into the world, and the look of the scene's introduction into it."""
+    scene["objects"] = [o for o in scene["objects"] if o.get("name") not in BOSS_OBJECTS]
+    arm_scene(scene, title)
+    corners = [to_world((x, 0, z), origin, yaw) for x in (-half - 1.2, half + 1.2) for z in (z0 - 4.6, z0 + 2 * half + 1.2)]
+    x0, x1 = min(c[0] for c in corners), max(c[0] for c in corners)
+    z_lo, z_hi = min(c[2] for c in corners), max(c[2] for c in corners)
+    center = ((x0 + x1) / 2, 0, (z_lo + z_hi) / 2)
+    ground = obj("Boss Ground", center, scale=(x1 - x0, 1, z_hi - z_lo), layer="Ground", comps=[
+        {"type": "MeshRenderer", "mesh": "Plane",
+         "materials": [mat("#a9663a", texture="Checker", tiling=[3.0, 2.6], patternColor=[0.25, 0.1, 0, 0.05])]},
+        {"type": "BoxCollider", "center": [0, -0.55, 0], "size": [1, 1, 1]}])
+    cliff = obj("Boss Cliff", (center[0], -1.7, center[2]), scale=(x1 - x0 + 0.6, 3.2, z_hi - z_lo + 0.6),
+                comps=[{"type": "MeshRenderer", "mesh": "Cube", "materials": [mat("#5a3020")]}])
+    area, entrance = boss_area(z0, half, barrier_color)
+    boss = boss_at(template, name, controller_type, (0, 0, boss_z), origin, yaw)
+    at = next(i for i, o in enumerate(scene["objects"]) if o.get("template") == "Player" or o.get("name") == "Player")
+    scene["objects"][at:at] = [ground, cliff] + placed([area, entrance], origin, yaw) + [boss]
+    look_at_yard(scene, to_world((0, 0, boss_z), origin, yaw))
+
+
+def look_at_yard(scene, center):
+    """The first play's look at the point of interest is a look at the boss in its yard."""
+    for o in scene["objects"]:
+        if o.get("name") == "Boss Look Camera":
+            height = o["position"][1]
+            # Pitched down 55 degrees: the view's centre meets the ground this far ahead of the camera.
+            ahead = height / math.tan(math.radians(55))
+            o["position"] = v(center[0], height, center[2] - ahead)
+
+
+def find(objects, name):
+    return next(o for o in objects if o.get("name") == name)
+
+
 # Crater Fields' boss yard lies east of the field, through a gap in its east edge: the corridor's mouth at the
 # field's edge (x = 20), the yard 18 units square beyond it, the ranged boss just past its middle, within its wake
 # distance of the inner gate: a player who walks in wakes it, and the walls hide it from the field.
@@ -510,33 +558,30 @@ CRATER_GAP = (19.5, 24.5)
 def crater_fields():
     path = os.path.join(ROOT, "scenes", "CraterFields.json")
     scene = json.load(open(path))
-    scene["objects"] = [o for o in scene["objects"] if o.get("name") not in BOSS_OBJECTS]
-    arm_scene(scene, "CRATER WARDEN")
-    for o in scene["objects"]:
-        if o.get("name") == "Edge":
-            at = next(i for i, c in enumerate(o["children"]) if c["name"].startswith("East"))
-            kept = [c for c in o["children"] if not c["name"].startswith("East")]
-            x, z_lo, z_hi = 20.5, -17, 45
-            kept[at:at] = [obj("East South", (x, 1.5, (z_lo + CRATER_GAP[0]) / 2),
-                               comps=[{"type": "BoxCollider", "size": [1, 3, round(CRATER_GAP[0] - z_lo, 3)]}]),
-                           obj("East North", (x, 1.5, (CRATER_GAP[1] + z_hi) / 2),
-                               comps=[{"type": "BoxCollider", "size": [1, 3, round(z_hi - CRATER_GAP[1], 3)]}])]
-            o["children"] = kept
-    x0 = CRATER_ORIGIN[0] + CRATER_Z0 - 4.6
-    x1 = CRATER_ORIGIN[0] + CRATER_Z0 + 2 * CRATER_HALF + 1.2
-    zc = CRATER_ORIGIN[2]
-    width = 2 * CRATER_HALF + 2.4
-    ground = obj("Boss Ground", ((x0 + x1) / 2, 0, zc), scale=(x1 - x0, 1, width), layer="Ground", comps=[
-        {"type": "MeshRenderer", "mesh": "Plane",
-         "materials": [mat("#a9663a", texture="Checker", tiling=[3.0, 2.6], patternColor=[0.25, 0.1, 0, 0.05])]},
-        {"type": "BoxCollider", "center": [0, -0.55, 0], "size": [1, 1, 1]}])
-    cliff = obj("Boss Cliff", ((x0 + x1) / 2, -1.7, zc), scale=(x1 - x0 + 0.6, 3.2, width + 0.6),
-                comps=[{"type": "MeshRenderer", "mesh": "Cube", "materials": [mat("#5a3020")]}])
-    area, entrance = boss_area(CRATER_Z0, CRATER_HALF, [1.0, 0.25, 0.82, 0.55])
-    boss = boss_at("BossRanged", "Ranged Boss", "RangedBossController", (0, 0, CRATER_Z0 + CRATER_HALF + 1),
-                   CRATER_ORIGIN, 90)
-    at = next(i for i, o in enumerate(scene["objects"]) if o.get("template") == "Player" or o.get("name") == "Player")
-    scene["objects"][at:at] = [ground, cliff] + placed([area, entrance], CRATER_ORIGIN, 90) + [boss]
+    boss_yard(scene, CRATER_ORIGIN, 90, CRATER_Z0, CRATER_HALF, [1.0, 0.25, 0.82, 0.55], "BossRanged", "Ranged Boss",
+              "RangedBossController", CRATER_Z0 + CRATER_HALF + 1, "CRATER WARDEN")
+    split_edge(find(scene["objects"], "Edge"), "East", 20.5, -17, 45, CRATER_GAP)
+    with open(path, "w") as f:
+        f.write(pretty(scene) + "\n")
+
+
+# Crystal Ridge's boss yard lies west of the base island, before the crystal wall: the laser it gives is what
+# opens that wall. The corridor's mouth is in the west edge; the melee boss waits at the yard's far end, so it wakes
+# as the player passes the inner gate rather than charging down the corridor.
+RIDGE_ORIGIN = (-16, 0, 20)
+RIDGE_Z0 = 4
+RIDGE_HALF = 9
+RIDGE_GAP = (17.5, 22.5)
+RIDGE_BASE = (0, 16)
+
+
+def crystal_ridge():
+    path = os.path.join(ROOT, "scenes", "CrystalRidge.json")
+    scene = json.load(open(path))
+    boss_yard(scene, RIDGE_ORIGIN, -90, RIDGE_Z0, RIDGE_HALF, [1.0, 0.45, 0.1, 0.55], "BossMelee", "Melee Boss",
+              "MeleeBossController", RIDGE_Z0 + 2 * RIDGE_HALF - 2, "RIDGE BRUTE")
+    base = find(scene["objects"], "Ridge Base")
+    split_edge(find(base["children"], "Edge"), "West", -16.5, -15, 47, RIDGE_GAP, RIDGE_BASE)
     with open(path, "w") as f:
         f.write(pretty(scene) + "\n")
 
@@ -574,6 +619,7 @@ def main():
     write(os.path.join(ROOT, "animators", "BossRanged.json"), controller(warden_clips(), WARDEN_EVENTS))
     tests = os.path.join(ROOT, "..", "tests", "enemies")
     crater_fields()
+    crystal_ridge()
     with open(os.path.join(tests, "melee_boss_arena.json"), "w") as f:
         f.write(pretty(arena_scene("BossMelee", "Melee Boss", "MeleeBossController", 11, 31, [1.0, 0.45, 0.1, 0.55],
                                    "RIDGE BRUTE")) + "\n")

@@ -268,14 +268,15 @@ describe('the game in a browser', { timeout: 600000 }, () => {
 
   it('loads the page and a touch-drag steers the character in Crater Fields', async () => {
     // Stepped as a headless run is, 1/60 s a frame, so that the native game can replay the same frames.
-    const page = await openPage(
-      '--headless --scene 1 --save /tmp/compare.db --record /tmp/touch.rec --screenshot /tmp/shot.png --at 3');
+    // A later play of Crater Fields (its introduction seen): the joystick zone opens a second after the load.
+    const page = await openPage('--headless --scene 2 --set cameraTarget2=int:1 --save /tmp/compare.db ' +
+      '--record /tmp/touch.rec --screenshot /tmp/shot.png --at 3');
     await firstFrame(page);
     await untilGameTime(page, 0.3);
     const before = await probe(page);
-    assert.equal(before.scene, 1);
+    assert.equal(before.scene, 2);
     assert.ok(Array.isArray(before.player), 'Crater Fields has a player');
-    await drag(page, { start: 0.5 });
+    await drag(page, { start: 1.2 });
     await untilGameTime(page, 2.5);
     const after = await probe(page);
     await touch(page, 'touchEnd');
@@ -313,12 +314,13 @@ describe('the game in a browser', { timeout: 600000 }, () => {
     assert.ok(share <= MAX_DIFFERENT_SHARE,
       `${(share * 100).toFixed(2)}% of the pixels differ from the native frame (at most ${MAX_DIFFERENT_SHARE * 100}%)`);
     // The same comparison must see a frame where the finger did nothing.
-    const idle = differentShare(browserFrame, frame(['--scene', '1', '--save', db], 'native-crater-fields-no-touch.png'));
+    const idle = differentShare(browserFrame, frame(['--scene', '2', '--set', 'cameraTarget2=int:1', '--save', db],
+      'native-crater-fields-no-touch.png'));
     assert.ok(idle > MAX_DIFFERENT_SHARE, `without the touch ${(idle * 100).toFixed(2)}% differ: too few to tell`);
   });
 
   it('plays Crater Fields in real time: touch steers, sound starts on the touch, hidden pauses', async () => {
-    const page = await openPage('--scene 1 --save /tmp/play.db');
+    const page = await openPage('--scene 2 --set cameraTarget2=int:1 --save /tmp/play.db');
     await firstFrame(page);
     measured.firstFrameMs = await read(page, 'window.gameFirstFrameMs');
     // Frame cost: the work of each frame callback, and the time between frames.
@@ -327,7 +329,7 @@ describe('the game in a browser', { timeout: 600000 }, () => {
       Module.postMainLoop = () => { window.frameWork.push(performance.now() - window.frameStarts.at(-1)); }; 0`);
     const start = await probe(page);
     assert.equal(await read(page, 'Module.SDL2.audioContext.state'), 'suspended', 'no sound before a touch');
-    await drag(page, { start: start.time + 0.2 });
+    await drag(page, { start: Math.max(start.time + 0.2, 1.2) });
     await new Promise((r) => setTimeout(r, 1500));
     const held = await probe(page);
     await touch(page, 'touchEnd');
@@ -357,7 +359,7 @@ describe('the game in a browser', { timeout: 600000 }, () => {
   });
 
   it('keeps a shop purchase through a reload and a killed tab', async () => {
-    const page = await openPage('--scene 3 --set Currency=float:5000');
+    const page = await openPage('--scene 8 --set Currency=float:5000');
     await firstFrame(page);
     await untilGameTime(page, 0.5);
     await tap(page, 150, 842); // SUIT SHOP

@@ -138,8 +138,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& out)
         cli.add_option("--replay", out.replayPath, "Replay a recording headless, from the store it began with")
             ->excludes(input);
     cli.add_option("--seed", out.seed, "Seed of the game's random draws (default: a recording's, else 1)");
-    // Accepted, but kept out of --help until the game can play itself.
-    cli.add_flag("--autoplay", out.autoplay)->group("");
+    cli.add_flag("--autoplay", out.autoplay,
+                 "The game plays itself through the player's controls; headless, a replayable demo and soak test");
     try
     {
         cli.parse(argc, argv);

@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include "app/autoplay.h"
 #include "app/session.h"
 #include "app/setup.h"
 #include "app/summary.h"
@@ -234,10 +235,24 @@ int Run(const Options& options, const LoopHooks& hooks)
     settings.surfaceSize = session.StartScreen();
     settings.recorder = recorder.IsOpen() ? &recorder : nullptr;
     settings.inputPath = inputPath;
-    const LoopResult result = RunLoop(world, settings, hooks);
+    Autoplay autoplay;
+    LoopHooks loopHooks = hooks;
+    if (options.autoplay)
+    {
+        // The autoplayer's finger goes in where a device's events would, before each frame is stepped.
+        loopHooks.beforePoll = [&autoplay, &world, outer = hooks.beforePoll](long pass)
+        {
+            if (outer)
+            {
+                outer(pass);
+            }
+            autoplay.Step(world);
+        };
+    }
+    const LoopResult result = RunLoop(world, settings, loopHooks);
     world.Quit();
 
-    const std::string summary = SummaryJson(world);
+    const std::string summary = SummaryJson(world, options.autoplay ? &autoplay.Report() : nullptr);
     recorder.Close(world, summary);
     if (headless || result.headless)
     {

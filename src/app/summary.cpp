@@ -41,7 +41,7 @@ std::string DumpStoreJson(const platform::KeyValueStore& store)
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string SummaryJson(platform::World& world)
+std::string SummaryJson(platform::World& world, const Autoplay::Progress* autoplay)
 {
     const platform::KeyValueStore& store = world.Store();
     nlohmann::ordered_json out;
@@ -58,6 +58,24 @@ std::string SummaryJson(platform::World& world)
     out["key"] = store.GetFloat("Key");
     // Saves that did not reach the file: this run's progress is not all kept.
     out["failedWrites"] = store.FailedWrites();
+    if (autoplay)
+    {
+        const auto seconds = [](double t) { return t < 0 ? -1.0 : std::round(t * 100.0) / 100.0; };
+        nlohmann::ordered_json a;
+        a["scene"] = autoplay->scene;
+        a["upgrades"] = autoplay->upgrades;
+        a["money"] = autoplay->money;
+        a["firstSale"] = seconds(autoplay->firstSale);
+        a["firstUpgrade"] = seconds(autoplay->firstUpgrade);
+        a["firstBossKill"] = seconds(autoplay->firstBossKill);
+        nlohmann::ordered_json domes = nlohmann::ordered_json::object();
+        for (const auto& [index, t] : autoplay->domes)
+        {
+            domes[std::to_string(index)] = seconds(t);
+        }
+        a["domes"] = domes;
+        out["autoplay"] = a;
+    }
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

@@ -5,6 +5,7 @@
 #include "framework/ex_time_manager.h"
 #include "framework/scene_loader.h"
 #include "framework/shell_register.h"
+#include "framework/title_card.h"
 #include "platform/core/registry.h"
 #include "platform/ui/graphics.h"
 
@@ -45,6 +46,9 @@ void RegisterComponents()
 
     r.Register<game::EX_TimeManager>("EX_TimeManager");
     r.Register<game::SceneLoader>("SceneLoader");
+    r.Register<game::TitleCard>("TitleCard")
+        .Field("holdSeconds", &game::TitleCard::holdSeconds)
+        .Field("fadeSeconds", &game::TitleCard::fadeSeconds);
     game::RegisterPoolAndEffectComponents();
     game::RegisterShellComponents();
 }

@@ -16,7 +16,6 @@
 #include "player/player_health.h"
 #include "player/player_joystick_controller.h"
 #include "player/player_weapon_controller.h"
-#include "player/scene_door.h"
 
 #include <cmath>
 #include <fmt/format.h>
@@ -134,23 +133,6 @@ void RegisterComponents()
                   { CheckNumber(l._maxLength, 0, false, 10, "LaserController._maxLength", ctx); })
         .Op("Deactive", &LaserController::Deactive);
 
-    r.Register<SceneDoor>("SceneDoor")
-        .Field("_sceneIndex", &SceneDoor::_sceneIndex)
-        .Field("_intoDome", &SceneDoor::_intoDome)
-        .Validate(
-            [](SceneDoor& door, platform::LoadContext& ctx)
-            {
-                if (door._sceneIndex < 0)
-                {
-                    ctx.Fail("_sceneIndex: a build index is 0 or more");
-                    door._sceneIndex = 0;
-                }
-            });
-
-    r.Register<DomePlayStart>("DomePlayStart")
-        .Field("delay", &DomePlayStart::delay)
-        .Op("StartGame", &DomePlayStart::StartGame);
-
     r.Register<PlayerAnimator>("PlayerAnimator")
         .Field("_animator", &PlayerAnimator::_animator)
         .Field("_rotationSpeed", &PlayerAnimator::_rotationSpeed)
@@ -159,6 +141,8 @@ void RegisterComponents()
         .Op("ManageFireAnimation", &PlayerAnimator::ManageFireAnimation)
         .Op("HitAnimation", &PlayerAnimator::HitAnimation)
         .Op("DeadAnimation", &PlayerAnimator::DeadAnimation);
+
+    RegisterWorldComponents();
 }
 
 } // namespace player

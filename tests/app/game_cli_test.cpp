@@ -464,8 +464,8 @@ TEST_F(GameCliTest, HelpListsTheDesktopKeysAndNoOptionThatDoesNothing)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("Escape"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("--record"), std::string::npos);
-    EXPECT_EQ(help.out.find("--autoplay"), std::string::npos) << "the game cannot play itself yet";
-    EXPECT_EQ(Game("--headless --frames 1 --autoplay").exitCode, 0) << "though a command line that asks still runs";
+    EXPECT_NE(help.out.find("--autoplay"), std::string::npos) << "the game plays itself";
+    EXPECT_EQ(Game("--headless --frames 1 --autoplay").exitCode, 0);
 }
 
 TEST_F(GameCliTest, HeadlessScreenshotWritesAPng)

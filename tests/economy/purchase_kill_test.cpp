@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 namespace
 {
 
-constexpr int kShopScene = 3;
+constexpr int kShopScene = 8;
 // Every price of the shop is a whole number and every balance stays below 2^24, so the float money of the game
 // is exact and the expected balance can be compared to the last unit.
 constexpr float kStartMoney = 4'000'000;

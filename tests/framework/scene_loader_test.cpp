@@ -5,6 +5,8 @@
 #include "platform/audio/audio.h"
 #include "platform/core/scene.h"
 #include "platform/core/store.h"
+#include "platform/render/render.h"
+#include "platform/ui/register.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,9 @@ TEST_F(SceneLoaderTest, BootSceneOpenedAgainKeepsOneLoaderAndResumes)
 
 TEST(BootScene, HoldsTheLoaderAtBuildIndexZero)
 {
+    // The boot scene's camera and title card are render and UI components.
+    platform::RegisterRenderComponents();
+    platform::RegisterUiComponents();
     framework::RegisterComponents();
     World world;
     world.GetTrace().SetQuiet(true);

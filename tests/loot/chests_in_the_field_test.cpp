@@ -5,6 +5,8 @@
 #include "platform/ui/graphics.h"
 #include "player/dome_fixture.h"
 
+#include <set>
+
 using namespace game;
 using dometest::kCraterFields;
 
@@ -20,14 +22,20 @@ TEST_F(CraterFieldsChests, ABlueARedAndAChainChestStandInTheField)
     Open(kCraterFields);
     int blue = 0;
     int red = 0;
+    std::set<int> blueIds;
     std::vector<ChestController*> chests;
     world.FindObjectsOfType(chests);
     for (const ChestController* c : chests)
     {
         blue += c->_chestType == ChestType::Blue;
         red += c->_chestType == ChestType::Red;
+        if (c->_chestType == ChestType::Blue)
+        {
+            blueIds.insert(c->_id);
+        }
     }
-    EXPECT_EQ(blue, 1);
+    EXPECT_EQ(blue, 2) << "one in the field, one kept in the cave";
+    EXPECT_EQ(blueIds.size(), 2u) << "each remembered under its own id";
     EXPECT_EQ(red, 1);
     EXPECT_NE(world.FindObjectOfType<ChainChest>(), nullptr);
 }
@@ -35,6 +43,8 @@ TEST_F(CraterFieldsChests, ABlueARedAndAChainChestStandInTheField)
 TEST_F(CraterFieldsChests, TheChainChestCountsTheKeysTheCharacterBringsIt)
 {
     world.Store().SetFloat(keys::Key, 1.4f);
+    // A later play: the introduction opens the joystick a second after the load.
+    world.Store().SetInt(keys::CameraTarget(2), 1);
     Open(kCraterFields);
     const ChainChest* chest = world.FindObjectOfType<ChainChest>();
     ASSERT_NE(chest, nullptr);

@@ -21,8 +21,8 @@ namespace dometest
 {
 
 /// Build indices of the shipped scenes these tests walk between.
-inline constexpr int kCraterFields = 1;
-inline constexpr int kLandingDome = 5;
+inline constexpr int kLandingDome = 1;
+inline constexpr int kCraterFields = 2;
 
 /// The shipped build list on a 540 × 960 window, with the app's own components and services; a finger walks the
 /// character about by the joystick, as a player would.
@@ -42,12 +42,13 @@ protected:
     }
     ~ShippedScenes() override { game::WeaponLibrary::Instance().Clear(); }
 
-    /// Opens a scene and runs its first frames, until its play has begun (a dome's opening view lasts a second).
+    /// Opens a scene and runs its first frames, until its play has begun (a dome's first opening view, from outside
+    /// its shell to the room, lasts two seconds).
     void Open(int buildIndex)
     {
         ASSERT_TRUE(world.LoadSceneNow(buildIndex));
         EXPECT_TRUE(files->Errors().empty()) << files->Errors().front();
-        StepSeconds(1.2);
+        StepSeconds(2.2);
     }
 
     void StepSeconds(double seconds) { world.StepFrames(std::max(1, static_cast<int>(seconds * 60.0 + 0.5))); }

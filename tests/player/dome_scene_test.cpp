@@ -6,7 +6,7 @@
 #include "economy/tutorial_manager.h"
 #include "framework/save_keys.h"
 #include "platform/audio/audio.h"
-#include "player/scene_door.h"
+#include "player/dome_doors.h"
 
 #include <vector>
 
@@ -45,11 +45,9 @@ TEST_F(LandingDome, OpensAsARoomOfFourStationsWithADoorOutAndTheCalmAmbience)
     }
     EXPECT_NE(Node("/Stations/Suit Station")->GetComponent<SuitStation>(), nullptr);
     EXPECT_NE(Node("/Stations/Gun Station")->GetComponent<GunStation>(), nullptr);
-    const SceneDoor* door = world.FindObjectOfType<SceneDoor>();
-    ASSERT_NE(door, nullptr);
-    EXPECT_EQ(door->_sceneIndex, kCraterFields);
+    EXPECT_NE(world.FindObjectOfType<DomeExitTrigger>(), nullptr) << "the exit opens the next scene, Crater Fields";
     EXPECT_EQ(Player()->State(), PlayerState::Idle) << "domes walk in proportion to the knob";
-    EXPECT_EQ(EX_GameManager::Instance()->state, STATE::Play) << "play has begun after the opening second";
+    EXPECT_EQ(EX_GameManager::Instance()->state, STATE::Play) << "play has begun after the opening view";
     EXPECT_FALSE(Node("/HUD/Title")->ActiveSelf()) << "the title card is gone with the opening view";
 
     const auto* audio = world.GetService<platform::AudioSystem>();
@@ -102,8 +100,10 @@ TEST_F(LandingDome, TheExitLeadsToCraterFieldsAndItsDomeDoorBackInStartingTheTut
 {
     Open(kLandingDome);
     EXPECT_TRUE(Node("/HUD/Hints/Exit Hint")->ActiveSelf()) << "a new player is sent out first";
+    // Crater Fields as a later play: its introduction opens the joystick a second after the load.
+    world.Store().SetInt("cameraTarget2", 1);
     WalkTo(Node("/Exit/Door")->Xform().Position() + platform::Vec3(0, 0, 0.5f));
-    StepSeconds(0.2);
+    StepSeconds(1.2);
     ASSERT_EQ(world.ActiveSceneIndex(), kCraterFields);
     EXPECT_EQ(world.Store().GetInt(keys::FirstDomeTutorial), TutorialManager::kNotStarted)
         << "walking out is not an entry";
@@ -112,7 +112,7 @@ TEST_F(LandingDome, TheExitLeadsToCraterFieldsAndItsDomeDoorBackInStartingTheTut
     const platform::GameObject* door = Node("/Dome Door/Door");
     ASSERT_NE(door, nullptr);
     WalkTo(door->Xform().Position());
-    StepSeconds(0.2);
+    StepSeconds(1.2);
     EXPECT_EQ(world.ActiveSceneIndex(), kLandingDome);
     EXPECT_EQ(world.Store().GetInt(keys::FirstDomeTutorial), TutorialManager::kDomeEntered);
     StepSeconds(1.2);
@@ -135,7 +135,7 @@ TEST(DomeSceneData, MistakesAreNamedByFileObjectAndFieldAndTheRestLoads)
     EXPECT_FALSE(files.BuildText(world, R"({"objects": [
         {"name": "Suit", "components": [{"type": "PlayerOutfitController",
                                          "_materials": [{"color": "#ff0000"}, {"color": "#00ff00"}]}]},
-        {"name": "Door", "components": [{"type": "SceneDoor", "_sceneIndex": -2, "_intoDome": true}]},
+        {"name": "Door", "components": [{"type": "DomeEnterTrigger", "_sceneIndex": -2, "DomeEnter": false}]},
         {"name": "Hints", "components": [{"type": "TutorialManager", "_exitTutorial": "/Nowhere"}]}]})",
                                  "dome.json"));
     const std::vector<std::string> expected = {"'Suit'", "'Door'", "'Hints'"};
@@ -148,8 +148,8 @@ TEST(DomeSceneData, MistakesAreNamedByFileObjectAndFieldAndTheRestLoads)
         EXPECT_NE(e.find(expected[i]), std::string::npos) << e;
         EXPECT_NE(e.find(fields[i]), std::string::npos) << e;
     }
-    EXPECT_EQ(world.Find("/Door")->GetComponent<SceneDoor>()->_sceneIndex, 0) << "a sound index in its place";
-    EXPECT_TRUE(world.Find("/Door")->GetComponent<SceneDoor>()->_intoDome) << "the rest of the door is read";
+    EXPECT_EQ(world.Find("/Door")->GetComponent<DomeEnterTrigger>()->_sceneIndex, 1) << "a sound index in its place";
+    EXPECT_FALSE(world.Find("/Door")->GetComponent<DomeEnterTrigger>()->DomeEnter) << "the rest of the door is read";
     EXPECT_EQ(world.Find("/Suit")->GetComponent<PlayerOutfitController>()->_materials.size(), 2u);
 }
 

@@ -30,9 +30,9 @@ TEST(ShippedHud, EveryScenesCountersShowTheirDigitsBesideTheIconAndEarnsFloatAnA
         const char* why;
     };
     const Case cases[] = {
-        {1, "Crater Fields, where the counters pop in on an earn"},
-        {3, "the shop, where they stay"},
-        {5, "the Landing Dome, where they stay too"},
+        {2, "Crater Fields, where the counters pop in on an earn"},
+        {8, "the shop, where they stay"},
+        {1, "the Landing Dome, where they stay too"},
     };
     for (const Case& c : cases)
     {

@@ -3,6 +3,7 @@
 #include "framework/ex_game_manager.h"
 #include "platform/core/input.h"
 #include "platform/core/scene.h"
+#include "platform/core/store.h"
 #include "platform/core/trace.h"
 #include "platform/core/world.h"
 #include "player/oxygen_timer.h"
@@ -43,12 +44,14 @@ TEST(WalkRun, TheScriptedWalkRunsOutOfOxygenAndReloadsTheStoredScene)
     int empties = 0;
     const ListenerTicket ticket = EventManager::OnOxygenEmpty.Subscribe([&empties] { ++empties; });
 
+    // A store whose stored scene is Crater Fields: the boot scene opens it, and the empty tank reloads it.
+    world.Store().SetInt("SceneIndex", 2);
     ASSERT_TRUE(world.LoadSceneNow(0));
     float walked = 0;
     float farthest = 0;
     platform::Vec3 last(0);
     double reloadTime = -1;
-    while (world.Clock().time < 25.0)
+    while (world.Clock().time < 31.0)
     {
         const size_t loads = world.LoadHistory().size();
         world.Step(1.0f / 60.0f);
@@ -67,12 +70,12 @@ TEST(WalkRun, TheScriptedWalkRunsOutOfOxygenAndReloadsTheStoredScene)
     }
     EventManager::OnOxygenEmpty.Unsubscribe(ticket);
 
-    EXPECT_EQ(world.LoadHistory(), (std::vector<int>{0, 1, 1}));
+    EXPECT_EQ(world.LoadHistory(), (std::vector<int>{0, 2, 2}));
     EXPECT_EQ(empties, 1);
     // 14 s of oxygen at 3 units a second, less the frames spent turning and sliding along rocks.
     EXPECT_GT(walked, 35.0f);
     EXPECT_GT(farthest, 20.0f);
-    EXPECT_NEAR(reloadTime, 0.5 + 14.0 + 0.5 + 1.0 + 1.0, 0.2) << "touch, tank, delay, panel, fade";
+    EXPECT_NEAR(reloadTime, 6.5 + 14.0 + 0.5 + 1.0 + 1.0, 0.2) << "introduction, tank, delay, panel, fade";
 
     const auto* timer = world.FindObjectOfType<OxygenTimer>();
     ASSERT_NE(timer, nullptr);

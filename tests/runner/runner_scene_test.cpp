@@ -32,7 +32,7 @@ namespace
 /// The runner scene from the build list, with the services of a headless run.
 struct RunnerScene : ::testing::Test
 {
-    static constexpr int kRunnerIndex = 4;
+    static constexpr int kRunnerIndex = 6;
 
     RunnerScene()
     {

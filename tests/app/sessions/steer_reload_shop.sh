@@ -10,8 +10,10 @@ out=$root/tests/app/sessions/steer_reload_shop.rec
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 unset SDL_VIDEODRIVER
 
-# Crater Fields on a fresh store whose stored scene is the shop, with money to spend there.
-"$game" --assets "$root/assets" --save "$store" --scene 1 --set SceneIndex=int:3 --set Currency=float:5000 \
+# Crater Fields, as a later play (its introduction seen), on a fresh store whose stored scene is the shop (at the
+# end of the build list), with money to spend there.
+"$game" --assets "$root/assets" --save "$store" --scene 2 --set SceneIndex=int:8 --set cameraTarget2=int:1 \
+    --set Currency=float:5000 \
     --record "$out" &
 pid=$!
 sleep 1.5

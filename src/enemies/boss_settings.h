@@ -41,10 +41,6 @@ public:
     static constexpr float kGreySeconds = 0.5f;
     /// The DNA shower: this many pickups, worth `_income` together.
     static constexpr int kDnaDrops = 10;
-    /// The chase heading search: this many rays of this length, turning one way by this many degrees.
-    static constexpr int kProbeCount = 36;
-    static constexpr float kProbeStep = 10;
-    static constexpr float kProbeRay = 2;
     /// Range of the ranged boss's chase leg, drawn at every state change.
     static constexpr float kAttackRateMin = 2;
     static constexpr float kAttackRateMax = 4;

@@ -1,6 +1,7 @@
 #include "enemies/enemy_controller.h"
 
 #include "enemies/enemy_animator.h"
+#include "enemies/heading_search.h"
 #include "framework/chance.h"
 #include "framework/event_manager.h"
 #include "framework/ex_game_manager.h"
@@ -403,31 +404,7 @@ void EnemyController::ChasePlayer()
 
 platform::Vec3 EnemyController::FindBestEscapeDirection(const platform::Vec3& currentDirection) const
 {
-    if (glm::length(currentDirection) <= kTiny)
-    {
-        return currentDirection;
-    }
-    platform::CollisionWorld& physics = platform::CollisionWorld::Of(GetWorld());
-    const uint32_t mask = physics.DefaultRaycastLayers();
-    const platform::Vec3 from = Xform().Position();
-    platform::Vec3 best = currentDirection;
-    float bestDistance = 0;
-    for (int i = 0; i < kProbeCount; ++i)
-    {
-        const platform::Vec3 candidate =
-            platform::EulerDegrees(platform::Vec3(0, static_cast<float>(i) * kProbeStep, 0)) * currentDirection;
-        platform::RaycastHit hit;
-        if (!physics.Raycast(from, candidate, kProbeRay, mask, hit))
-        {
-            return candidate;
-        }
-        if (hit.distance > bestDistance)
-        {
-            best = candidate;
-            bestDistance = hit.distance;
-        }
-    }
-    return best;
+    return HeadingSearch::Find(GetWorld(), Xform().Position(), currentDirection);
 }
 
 void EnemyController::Escape()

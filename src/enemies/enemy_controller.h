@@ -23,9 +23,6 @@ public:
     /// Farther from the player than this the creature does nothing in a frame.
     static constexpr float kSleepDistance = 40;
     static constexpr float kObstacleRay = 1;
-    static constexpr float kProbeRay = 2;
-    static constexpr int kProbeCount = 36;
-    static constexpr float kProbeStep = 10;
     static constexpr float kArrival = 0.5f;
     static constexpr float kFleeLeg = 5;
     /// Fleeing or chasing gives up this many notice radii away.

@@ -118,6 +118,16 @@ int Height(const GameObject& o)
     return below + 1;
 }
 
+size_t CountObjects(const GameObject& o)
+{
+    size_t n = 1;
+    for (const GameObject* c : o.Children())
+    {
+        n += CountObjects(*c);
+    }
+    return n;
+}
+
 } // namespace
 
 /// One file load: builds objects, then resolves the references they asked for.
@@ -191,6 +201,10 @@ public:
     GameObject* BuildObject(const json& j, GameObject* parent, std::string_view place, std::string_view rootName = {})
     {
         const std::string outerObject = _ctx.object;
+        if (_files._overBudget)
+        {
+            return nullptr;
+        }
         if (!j.is_object())
         {
             _ctx.field = place;
@@ -227,9 +241,27 @@ public:
                 why = fmt::format("placing it here nests objects more than {} deep", kMaxObjectDepth);
                 tpl = nullptr;
             }
+            bool spent = true;
+            if (tpl)
+            {
+                const size_t count = CountObjects(*tpl);
+                spent = _files.Spend(count);
+                if (!spent)
+                {
+                    why =
+                        fmt::format("template \"{}\" ({} objects) takes the load of {} past {} objects; nothing "
+                                    "of {} is built",
+                                    it->get<std::string>(), count, _files._loadFile, kMaxLoadObjects, _files._loadFile);
+                    tpl = nullptr;
+                }
+            }
             if (!tpl)
             {
-                _ctx.Fail(why);
+                // A template abandoned along with the load has said why in its own file.
+                if (!spent || !_files._overBudget)
+                {
+                    _ctx.Fail(why);
+                }
                 _ctx.object = outerObject;
                 return nullptr;
             }
@@ -239,9 +271,16 @@ public:
                 o->SetName(name);
             }
         }
-        else
+        else if (_files.Spend(1))
         {
             o = &_world.CreateObject(name, parent);
+        }
+        else
+        {
+            _ctx.Fail(fmt::format("the load of {} makes more than {} objects here; nothing of it is built",
+                                  _files._loadFile, kMaxLoadObjects));
+            _ctx.object = outerObject;
+            return nullptr;
         }
         ++_depth;
         ApplyObjectFields(*o, j);
@@ -565,6 +604,7 @@ bool SceneFiles::BuildText(World& world, std::string_view text, std::string_view
 {
     // Templates met on the way add their own files' errors here as they load.
     _errors.clear();
+    BeginLoad(fileName);
     LoadContext ctx;
     ctx.file = std::string(fileName);
     std::string syntax;
@@ -590,15 +630,48 @@ bool SceneFiles::BuildText(World& world, std::string_view text, std::string_view
                 roots.push_back(built);
             }
         }
-        loader.ResolveRefs(nullptr, roots);
+        if (_overBudget)
+        {
+            // Within the batch, so that none of them has run a hook.
+            for (GameObject* r : roots)
+            {
+                world.Destroy(*r);
+            }
+        }
+        else
+        {
+            loader.ResolveRefs(nullptr, roots);
+        }
         world.EndHookBatch();
     }
+    EndLoad();
     for (const std::string& e : ctx.Errors())
     {
         world.GetTrace().Log(e);
         _errors.push_back(e);
     }
     return _errors.empty();
+}
+
+void SceneFiles::BeginLoad(std::string_view file)
+{
+    if (_loads++ == 0)
+    {
+        _loadFile = std::string(file);
+        _made = 0;
+        _overBudget = false;
+    }
+}
+
+bool SceneFiles::Spend(size_t objects)
+{
+    if (_overBudget || objects > kMaxLoadObjects - _made)
+    {
+        _overBudget = true;
+        return false;
+    }
+    _made += objects;
+    return true;
 }
 
 GameObject* SceneFiles::Template(World& world, std::string_view name)
@@ -657,13 +730,21 @@ GameObject* SceneFiles::LoadTemplate(World& world, std::string_view name, std::s
     else
     {
         SceneLoaderImpl loader(world, *this, ctx);
+        BeginLoad(path);
         _building.emplace_back(name);
         root = loader.BuildObject(j, &world.AssetRoot(), {}, name);
         _building.pop_back();
+        if (root && _overBudget)
+        {
+            // Half built: it must not be found and placed by a later load.
+            world.Destroy(*root);
+            root = nullptr;
+        }
         if (root)
         {
             loader.ResolveRefs(root, {});
         }
+        EndLoad();
     }
     for (const std::string& e : ctx.Errors())
     {

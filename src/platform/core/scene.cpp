@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@ namespace platform
 {
 
 using json = nlohmann::json;
+namespace fs = std::filesystem;
 
 bool ReadTextFile(const std::string& path, std::string& out, std::string* why)
 {
@@ -105,6 +107,13 @@ bool DeeperThan(const json& v, int levels)
         }
     }
     return false;
+}
+
+// Whether `path` lies below `folder`, both without links or dots.
+bool Below(const fs::path& path, const fs::path& folder)
+{
+    const auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return f == folder.end() && p != path.end();
 }
 
 // Levels of objects from `o` down, `o` included; a template's trees are built within kMaxObjectDepth.
@@ -520,14 +529,45 @@ bool SceneFiles::LoadBuildList()
         _errors.push_back(fmt::format("{}: expected {{\"scenes\": [file, ...]}}", path));
         return false;
     }
-    for (const json& s : j["scenes"])
+    // The game reads its own scenes folder and nothing else: an entry stays inside it, also once its links are
+    // followed (the folder itself may be a link). A missing one is named now, not when a gate leads to it.
+    std::error_code fsError;
+    const fs::path scenesFolder = fs::canonical(_assets + "/scenes", fsError);
+    const json& list = j["scenes"];
+    for (size_t i = 0; i < list.size(); ++i)
     {
-        if (!s.is_string())
+        if (!list[i].is_string())
         {
             _errors.push_back(fmt::format("{}: field 'scenes': a scene entry must be a file name", path));
             return false;
         }
-        _scenes.push_back(_assets + "/scenes/" + s.get<std::string>());
+        const std::string entry = list[i].get<std::string>();
+        const auto refuse = [&](std::string_view what)
+        {
+            _errors.push_back(fmt::format("{}: field 'scenes[{}]' (build index {}): {} {}", path, i, i,
+                                          QuoteJson(Utf8Prefix(entry, 120)), what));
+            return false;
+        };
+        const fs::path relative = fs::path(entry).lexically_normal();
+        if (entry.empty() || relative.has_root_path() || *relative.begin() == "..")
+        {
+            return refuse("is not a path inside the scenes folder");
+        }
+        const std::string file = _assets + "/scenes/" + entry;
+        const fs::path real = fs::canonical(file, fsError);
+        if (fsError)
+        {
+            return refuse(fmt::format("cannot be opened ({}: {})", file, fsError.message()));
+        }
+        if (!Below(real, scenesFolder))
+        {
+            return refuse(fmt::format("leads out of the scenes folder, to {}", real.string()));
+        }
+        if (!fs::is_regular_file(real, fsError))
+        {
+            return refuse("is not a file");
+        }
+        _scenes.push_back(file);
     }
     if (auto it = j.find("layers"); it != j.end() && it->is_object())
     {

@@ -402,6 +402,61 @@ TEST_F(HostileSceneTest, EveryErrorNamesFileObjectAndField)
     }
 }
 
+TEST_F(HostileSceneTest, TheBuildListNamesOnlyFilesInsideTheScenesFolder)
+{
+    const fs::path assets = dir / "assets";
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directories(assets / "templates");
+    fs::create_directories(elsewhere / "Sub");
+    std::ofstream(dir / "outside.json") << R"({"objects": [{"name": "Outside"}]})";
+    std::ofstream(assets / "templates" / "T.json") << "{}";
+    std::ofstream(elsewhere / "A.json") << R"({"objects": []})";
+    std::ofstream(elsewhere / "Sub" / "B.json") << R"({"objects": []})";
+    // The scenes folder may itself be a link: what counts is that no entry leads out of it.
+    fs::create_directory_symlink(elsewhere, assets / "scenes");
+    fs::create_symlink(dir / "outside.json", elsewhere / "Linked.json");
+    fs::create_symlink(elsewhere / "Sub" / "B.json", elsewhere / "Near.json");
+    const std::string build = (assets / "scenes" / "build.json").string();
+
+    struct Case
+    {
+        const char* why;
+        std::string entry;
+        std::string expected;
+    };
+    const std::string outside = fs::canonical(dir / "outside.json").string();
+    const Case cases[] = {
+        {"an absolute path", outside, "is not a path inside the scenes folder"},
+        {"a climb out of the assets", "../../outside.json", "is not a path inside the scenes folder"},
+        {"a climb hidden behind a folder", "Sub/../../outside.json", "is not a path inside the scenes folder"},
+        {"a climb that stays in the assets", "../templates/T.json", "is not a path inside the scenes folder"},
+        {"a link that leads out", "Linked.json", "leads out of the scenes folder, to " + outside},
+        {"a missing file", "Gone.json",
+         "cannot be opened (" + (assets / "scenes" / "Gone.json").string() + ": No such file or directory)"},
+        {"a folder", "Sub", "is not a file"},
+        {"a file below a folder", "Sub/B.json", ""},
+        {"a link that stays inside", "Near.json", ""},
+        {"a climb that comes back", "Sub/../A.json", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        std::ofstream(build) << nlohmann::json({{"scenes", {"A.json", c.entry}}}).dump();
+        SceneFiles sf(assets.string());
+        EXPECT_EQ(sf.LoadBuildList(), c.expected.empty());
+        if (c.expected.empty())
+        {
+            ASSERT_EQ(sf.Count(), 2);
+            EXPECT_TRUE(sf.Build(world, 1)) << Joined(sf.Errors());
+            continue;
+        }
+        ASSERT_EQ(sf.Errors().size(), 1u);
+        EXPECT_EQ(sf.Errors()[0],
+                  build + ": field 'scenes[1]' (build index 1): " + nlohmann::json(c.entry).dump() + " " + c.expected);
+        EXPECT_EQ(world.Find("Outside"), nullptr);
+    }
+}
+
 TEST_F(HostileSceneTest, OnlyRegularFilesWithinTheLimitAreRead)
 {
     const fs::path big = dir / "big.json";

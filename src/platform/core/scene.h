@@ -26,12 +26,13 @@ class SceneFiles final : public SceneSource, public Service
 public:
     explicit SceneFiles(std::string assetsDir);
 
-    /// Reads the build list; false with `Errors()` set when it is missing or malformed.
+    /// Reads the build list; false with `Errors()` set when it is missing or malformed, or an entry is missing or
+    /// lies outside the scenes folder.
     bool LoadBuildList();
     int Count() const override { return static_cast<int>(_scenes.size()); }
     bool Build(World& world, int buildIndex) override;
     /// Builds a scene file (any path) into the world; false when anything in it was wrong (what could be read
-    /// is still built).
+    /// is still built, unless the load ran past kMaxLoadObjects).
     bool BuildFile(World& world, const std::string& path);
     /// Builds a scene from JSON text; `fileName` names it in messages.
     bool BuildText(World& world, std::string_view text, std::string_view fileName);

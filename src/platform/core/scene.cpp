@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@ namespace platform
 {
 
 using json = nlohmann::json;
+namespace fs = std::filesystem;
 
 bool ReadTextFile(const std::string& path, std::string& out, std::string* why)
 {
@@ -107,6 +109,13 @@ bool DeeperThan(const json& v, int levels)
     return false;
 }
 
+// Whether `path` lies below `folder`, both without links or dots.
+bool Below(const fs::path& path, const fs::path& folder)
+{
+    const auto [f, p] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    return f == folder.end() && p != path.end();
+}
+
 // Levels of objects from `o` down, `o` included; a template's trees are built within kMaxObjectDepth.
 int Height(const GameObject& o)
 {
@@ -116,6 +125,16 @@ int Height(const GameObject& o)
         below = std::max(below, Height(*c));
     }
     return below + 1;
+}
+
+size_t CountObjects(const GameObject& o)
+{
+    size_t n = 1;
+    for (const GameObject* c : o.Children())
+    {
+        n += CountObjects(*c);
+    }
+    return n;
 }
 
 } // namespace
@@ -191,6 +210,10 @@ public:
     GameObject* BuildObject(const json& j, GameObject* parent, std::string_view place, std::string_view rootName = {})
     {
         const std::string outerObject = _ctx.object;
+        if (_files._overBudget)
+        {
+            return nullptr;
+        }
         if (!j.is_object())
         {
             _ctx.field = place;
@@ -227,9 +250,27 @@ public:
                 why = fmt::format("placing it here nests objects more than {} deep", kMaxObjectDepth);
                 tpl = nullptr;
             }
+            bool spent = true;
+            if (tpl)
+            {
+                const size_t count = CountObjects(*tpl);
+                spent = _files.Spend(count);
+                if (!spent)
+                {
+                    why =
+                        fmt::format("template \"{}\" ({} objects) takes the load of {} past {} objects; nothing "
+                                    "of {} is built",
+                                    it->get<std::string>(), count, _files._loadFile, kMaxLoadObjects, _files._loadFile);
+                    tpl = nullptr;
+                }
+            }
             if (!tpl)
             {
-                _ctx.Fail(why);
+                // A template abandoned along with the load has said why in its own file.
+                if (!spent || !_files._overBudget)
+                {
+                    _ctx.Fail(why);
+                }
                 _ctx.object = outerObject;
                 return nullptr;
             }
@@ -239,9 +280,16 @@ public:
                 o->SetName(name);
             }
         }
-        else
+        else if (_files.Spend(1))
         {
             o = &_world.CreateObject(name, parent);
+        }
+        else
+        {
+            _ctx.Fail(fmt::format("the load of {} makes more than {} objects here; nothing of it is built",
+                                  _files._loadFile, kMaxLoadObjects));
+            _ctx.object = outerObject;
+            return nullptr;
         }
         ++_depth;
         ApplyObjectFields(*o, j);
@@ -481,14 +529,45 @@ bool SceneFiles::LoadBuildList()
         _errors.push_back(fmt::format("{}: expected {{\"scenes\": [file, ...]}}", path));
         return false;
     }
-    for (const json& s : j["scenes"])
+    // The game reads its own scenes folder and nothing else: an entry stays inside it, also once its links are
+    // followed (the folder itself may be a link). A missing one is named now, not when a gate leads to it.
+    std::error_code fsError;
+    const fs::path scenesFolder = fs::canonical(_assets + "/scenes", fsError);
+    const json& list = j["scenes"];
+    for (size_t i = 0; i < list.size(); ++i)
     {
-        if (!s.is_string())
+        if (!list[i].is_string())
         {
             _errors.push_back(fmt::format("{}: field 'scenes': a scene entry must be a file name", path));
             return false;
         }
-        _scenes.push_back(_assets + "/scenes/" + s.get<std::string>());
+        const std::string entry = list[i].get<std::string>();
+        const auto refuse = [&](std::string_view what)
+        {
+            _errors.push_back(fmt::format("{}: field 'scenes[{}]' (build index {}): {} {}", path, i, i,
+                                          QuoteJson(Utf8Prefix(entry, 120)), what));
+            return false;
+        };
+        const fs::path relative = fs::path(entry).lexically_normal();
+        if (entry.empty() || relative.has_root_path() || *relative.begin() == "..")
+        {
+            return refuse("is not a path inside the scenes folder");
+        }
+        const std::string file = _assets + "/scenes/" + entry;
+        const fs::path real = fs::canonical(file, fsError);
+        if (fsError)
+        {
+            return refuse(fmt::format("cannot be opened ({}: {})", file, fsError.message()));
+        }
+        if (!Below(real, scenesFolder))
+        {
+            return refuse(fmt::format("leads out of the scenes folder, to {}", real.string()));
+        }
+        if (!fs::is_regular_file(real, fsError))
+        {
+            return refuse("is not a file");
+        }
+        _scenes.push_back(file);
     }
     if (auto it = j.find("layers"); it != j.end() && it->is_object())
     {
@@ -565,6 +644,7 @@ bool SceneFiles::BuildText(World& world, std::string_view text, std::string_view
 {
     // Templates met on the way add their own files' errors here as they load.
     _errors.clear();
+    BeginLoad(fileName);
     LoadContext ctx;
     ctx.file = std::string(fileName);
     std::string syntax;
@@ -590,15 +670,48 @@ bool SceneFiles::BuildText(World& world, std::string_view text, std::string_view
                 roots.push_back(built);
             }
         }
-        loader.ResolveRefs(nullptr, roots);
+        if (_overBudget)
+        {
+            // Within the batch, so that none of them has run a hook.
+            for (GameObject* r : roots)
+            {
+                world.Destroy(*r);
+            }
+        }
+        else
+        {
+            loader.ResolveRefs(nullptr, roots);
+        }
         world.EndHookBatch();
     }
+    EndLoad();
     for (const std::string& e : ctx.Errors())
     {
         world.GetTrace().Log(e);
         _errors.push_back(e);
     }
     return _errors.empty();
+}
+
+void SceneFiles::BeginLoad(std::string_view file)
+{
+    if (_loads++ == 0)
+    {
+        _loadFile = std::string(file);
+        _made = 0;
+        _overBudget = false;
+    }
+}
+
+bool SceneFiles::Spend(size_t objects)
+{
+    if (_overBudget || objects > kMaxLoadObjects - _made)
+    {
+        _overBudget = true;
+        return false;
+    }
+    _made += objects;
+    return true;
 }
 
 GameObject* SceneFiles::Template(World& world, std::string_view name)
@@ -657,13 +770,21 @@ GameObject* SceneFiles::LoadTemplate(World& world, std::string_view name, std::s
     else
     {
         SceneLoaderImpl loader(world, *this, ctx);
+        BeginLoad(path);
         _building.emplace_back(name);
         root = loader.BuildObject(j, &world.AssetRoot(), {}, name);
         _building.pop_back();
+        if (root && _overBudget)
+        {
+            // Half built: it must not be found and placed by a later load.
+            world.Destroy(*root);
+            root = nullptr;
+        }
         if (root)
         {
             loader.ResolveRefs(root, {});
         }
+        EndLoad();
     }
     for (const std::string& e : ctx.Errors())
     {

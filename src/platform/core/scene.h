@@ -19,18 +19,20 @@ namespace platform
 /// "scale" (number or [x,y,z]), "components": [{"type": "Name", field: value, ...}], "children": [OBJECT, ...]}
 /// or {"template": "NAME", ...} to place a copy of a template, with the same keys as overrides (a component entry
 /// of a type the copy already has sets fields on it).
-/// Errors name the file, object and field; a bad part is skipped and the rest loads.
+/// Errors name the file, object and field; a bad part is skipped and the rest loads. A load that would make more
+/// than kMaxLoadObjects objects builds nothing at all.
 class SceneFiles final : public SceneSource, public Service
 {
 public:
     explicit SceneFiles(std::string assetsDir);
 
-    /// Reads the build list; false with `Errors()` set when it is missing or malformed.
+    /// Reads the build list; false with `Errors()` set when it is missing or malformed, or an entry is missing or
+    /// lies outside the scenes folder.
     bool LoadBuildList();
     int Count() const override { return static_cast<int>(_scenes.size()); }
     bool Build(World& world, int buildIndex) override;
     /// Builds a scene file (any path) into the world; false when anything in it was wrong (what could be read
-    /// is still built).
+    /// is still built, unless the load ran past kMaxLoadObjects).
     bool BuildFile(World& world, const std::string& path);
     /// Builds a scene from JSON text; `fileName` names it in messages.
     bool BuildText(World& world, std::string_view text, std::string_view fileName);
@@ -47,13 +49,29 @@ private:
     friend class SceneLoaderImpl;
     /// Template, with why it is null in `why`.
     GameObject* LoadTemplate(World& world, std::string_view name, std::string& why);
+    /// A scene or template file starts loading; the outermost one opens a fresh object count.
+    void BeginLoad(std::string_view file);
+    void EndLoad() { --_loads; }
+    /// Counts `objects` more against the load; false, and the load is abandoned, when they would pass the limit.
+    bool Spend(size_t objects);
 
     std::string _assets;
     std::vector<std::string> _scenes;
     std::vector<std::string> _errors;
     /// The templates being built, outermost first: placing one of them again is a cycle.
     std::vector<std::string> _building;
+    int _loads = 0;
+    /// The file the outermost open load is of, and the objects it has made so far, its templates' included.
+    std::string _loadFile;
+    size_t _made = 0;
+    /// Once set, nothing more of the open load is built and what was is taken away again.
+    bool _overBudget = false;
 };
+
+/// The most objects one scene load (or one template asked for alone) may make, counting the templates it builds:
+/// the largest shipped scene makes under three thousand, its templates included. Templates that place each other
+/// several times multiply, and a few lines of them would otherwise ask for more objects than any memory holds.
+inline constexpr size_t kMaxLoadObjects = 100000;
 
 /// The largest text file the game reads (scenes, templates, data, input scripts), in bytes.
 inline constexpr size_t kTextFileLimit = 16u << 20;

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -163,6 +164,76 @@ TEST_F(HostileSceneTest, TemplateCyclesAreReportedWithTheirChainAndTheRestLoads)
         EXPECT_TRUE(AnyContains(sf.Errors(), "field 'template'")) << Joined(sf.Errors());
         EXPECT_NE(w.Find("Placed"), nullptr);
         EXPECT_NE(w.Find("Ok"), nullptr);
+    }
+}
+
+TEST_F(HostileSceneTest, LoadsPastTheObjectLimitBuildNothingAndSayWhere)
+{
+    // Thirty templates that each place the next twice: a billion objects from a few lines.
+    for (int i = 0; i < 30; ++i)
+    {
+        const std::string next = "F" + std::to_string(i + 1);
+        Template("F" + std::to_string(i), i == 29 ? "{}"
+                                                  : R"({"children": [{"name": "a", "template": ")" + next +
+                                                        R"("}, {"name": "b", "template": ")" + next + R"("}]})");
+    }
+    Template("Block", R"({"children": [)" + Repeat("{},", 999) + "{}]}");
+    // Under one root: freeing a hundred thousand roots one by one is slow in itself.
+    const auto plain = [](size_t n)
+    {
+        return R"({"objects": [{"name": "Ok", "children": [)" + Repeat("{},", static_cast<int>(n - 2)) +
+               R"({"name": "Last"}]}]})";
+    };
+    const std::string templates = (dir / "templates").string() + "/F";
+    const std::string past =
+        fmt::format("takes the load of s.json past {} objects; nothing of s.json is built", kMaxLoadObjects);
+    struct Case
+    {
+        const char* why;
+        std::string scene;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"templates that double thirty times",
+         R"({"objects": [{"name": "Ok"}, {"name": "Fan", "template": "F0"}]})",
+         {templates, ".json: object 'F", "', field 'template': template \"F", past}},
+        {"a template of a thousand placed a hundred times",
+         R"({"objects": [{"name": "Ok"}, )" + Repeat(R"({"name": "B", "template": "Block"}, )", 100) + "{}]}",
+         {"s.json: object 'B', field 'template': template \"Block\" (1001 objects) " + past}},
+        {"plain objects one past the limit",
+         plain(kMaxLoadObjects + 1),
+         {fmt::format("s.json: object 'Ok/Last': the load of s.json makes more than {} objects here; nothing of it is "
+                      "built",
+                      kMaxLoadObjects)}},
+        {"plain objects up to the limit", plain(kMaxLoadObjects), {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        World w;
+        w.GetTrace().SetQuiet(true);
+        SceneFiles sf(dir.string());
+        EXPECT_EQ(sf.BuildText(w, c.scene, "s.json"), c.expected.empty());
+        if (c.expected.empty())
+        {
+            EXPECT_NE(w.Find("/Ok/Last"), nullptr);
+            continue;
+        }
+        ASSERT_EQ(sf.Errors().size(), 1u) << Joined(sf.Errors());
+        size_t at = 0;
+        for (const std::string& part : c.expected)
+        {
+            at = sf.Errors()[0].find(part, at);
+            ASSERT_NE(at, std::string::npos) << part << "\n" << sf.Errors()[0];
+        }
+        EXPECT_EQ(w.Find("Ok"), nullptr);
+        // Nothing half built is kept to be placed later, and asked for alone it is refused the same way.
+        EXPECT_EQ(w.AssetRoot().FindChild("F0"), nullptr);
+        EXPECT_EQ(sf.Template(w, "F0"), nullptr);
+        // The next load counts afresh.
+        EXPECT_TRUE(sf.BuildText(w, R"({"objects": [{"name": "Next", "template": "Block"}]})", "next.json"))
+            << Joined(sf.Errors());
+        EXPECT_NE(w.Find("Next"), nullptr);
     }
 }
 
@@ -328,6 +399,61 @@ TEST_F(HostileSceneTest, EveryErrorNamesFileObjectAndField)
             EXPECT_EQ(a->Xform().LocalPosition(), Vec3(0));
             EXPECT_EQ(a->Xform().LocalScale(), Vec3(1));
         }
+    }
+}
+
+TEST_F(HostileSceneTest, TheBuildListNamesOnlyFilesInsideTheScenesFolder)
+{
+    const fs::path assets = dir / "assets";
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directories(assets / "templates");
+    fs::create_directories(elsewhere / "Sub");
+    std::ofstream(dir / "outside.json") << R"({"objects": [{"name": "Outside"}]})";
+    std::ofstream(assets / "templates" / "T.json") << "{}";
+    std::ofstream(elsewhere / "A.json") << R"({"objects": []})";
+    std::ofstream(elsewhere / "Sub" / "B.json") << R"({"objects": []})";
+    // The scenes folder may itself be a link: what counts is that no entry leads out of it.
+    fs::create_directory_symlink(elsewhere, assets / "scenes");
+    fs::create_symlink(dir / "outside.json", elsewhere / "Linked.json");
+    fs::create_symlink(elsewhere / "Sub" / "B.json", elsewhere / "Near.json");
+    const std::string build = (assets / "scenes" / "build.json").string();
+
+    struct Case
+    {
+        const char* why;
+        std::string entry;
+        std::string expected;
+    };
+    const std::string outside = fs::canonical(dir / "outside.json").string();
+    const Case cases[] = {
+        {"an absolute path", outside, "is not a path inside the scenes folder"},
+        {"a climb out of the assets", "../../outside.json", "is not a path inside the scenes folder"},
+        {"a climb hidden behind a folder", "Sub/../../outside.json", "is not a path inside the scenes folder"},
+        {"a climb that stays in the assets", "../templates/T.json", "is not a path inside the scenes folder"},
+        {"a link that leads out", "Linked.json", "leads out of the scenes folder, to " + outside},
+        {"a missing file", "Gone.json",
+         "cannot be opened (" + (assets / "scenes" / "Gone.json").string() + ": No such file or directory)"},
+        {"a folder", "Sub", "is not a file"},
+        {"a file below a folder", "Sub/B.json", ""},
+        {"a link that stays inside", "Near.json", ""},
+        {"a climb that comes back", "Sub/../A.json", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        std::ofstream(build) << nlohmann::json({{"scenes", {"A.json", c.entry}}}).dump();
+        SceneFiles sf(assets.string());
+        EXPECT_EQ(sf.LoadBuildList(), c.expected.empty());
+        if (c.expected.empty())
+        {
+            ASSERT_EQ(sf.Count(), 2);
+            EXPECT_TRUE(sf.Build(world, 1)) << Joined(sf.Errors());
+            continue;
+        }
+        ASSERT_EQ(sf.Errors().size(), 1u);
+        EXPECT_EQ(sf.Errors()[0],
+                  build + ": field 'scenes[1]' (build index 1): " + nlohmann::json(c.entry).dump() + " " + c.expected);
+        EXPECT_EQ(world.Find("Outside"), nullptr);
     }
 }
 

@@ -26,6 +26,7 @@ protected:
         ASSERT_TRUE(mkdtemp(pattern));
         dir = pattern;
         fs::create_directories(dir / "scenes");
+        std::ofstream(dir / "scenes" / "A.json") << R"({"objects": []})";
     }
     void TearDown() override
     {

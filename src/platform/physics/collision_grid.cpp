@@ -75,53 +75,150 @@ CollisionGrid::Chunk& CollisionGrid::FindOrAddChunk(int32_t x, int32_t zc)
         slot = (slot + 1) & _mask;
     }
     Chunk& c = _table[slot];
+    c = Chunk{};
     c.x = x;
     c.zc = zc;
     c.used = true;
-    std::fill(std::begin(c.start), std::end(c.start), 0u);
-    if (_spare.empty())
-    {
-        MakeSpare();
-    }
-    c.entries = std::move(_spare.back());
-    _spare.pop_back();
+    c.offset = static_cast<uint32_t>(_top);
     ++_chunkCount;
     return c;
 }
 
-void CollisionGrid::MakeSpare()
+uint32_t CollisionGrid::CellBound(const Vec3& extent) const
 {
-    ++_storages;
-    if (_spare.capacity() < _storages)
+    // One cell more per axis than the span covers, for bounds that straddle cell edges; a little slack on the span
+    // covers the rounding of centre ± extent. Past kMaxCellsPerEntry cells an entry goes to the large list.
+    auto cells = [&](float e)
     {
-        _spare.reserve(2 * _storages);
+        const float span = 2 * e * _invCell * (1 + 1e-5f) + 1e-3f;
+        return span < float(kMaxCellsPerEntry) ? static_cast<int64_t>(span) + 2 : kMaxCellsPerEntry + 1;
+    };
+    if (!std::isfinite(extent.x) || !std::isfinite(extent.z) || !(extent.x >= 0) || !(extent.z >= 0))
+    {
+        return 0;
     }
-    _spare.emplace_back();
-    _spare.back().reserve(kMoverRoom);
+    return static_cast<uint32_t>(std::min(cells(extent.x) * cells(extent.z), kMaxCellsPerEntry));
 }
 
-void CollisionGrid::ReserveForPlay()
+void CollisionGrid::RaiseBound(uint32_t id)
 {
-    while (_spare.size() < kSpareChunks)
+    const uint32_t bound = CellBound(_entries[id].extent);
+    if (bound > _cellBound[id])
     {
-        MakeSpare();
+        _bound += bound - _cellBound[id];
+        _cellBound[id] = static_cast<uint8_t>(bound);
+        ReserveForBound();
     }
-    size_t size = _table.size();
-    while ((_chunkCount + kSpareChunks) * 2 > size)
+}
+
+void CollisionGrid::ReserveForBound()
+{
+    // After a packing at most `_bound` entries sit at the front; a chunk growing to twice its size plus room
+    // still fits behind them.
+    const size_t pool = 3 * _bound + kMoverRoom;
+    if (_pool.size() < pool)
     {
-        size *= 2;
+        ResizePool(std::max(pool, 2 * _pool.size()));
     }
-    if (size != _table.size())
+    // Every listed copy in a chunk of its own, at most half the table full.
+    size_t table = _table.size();
+    while ((_bound + 1) * 2 > table)
     {
-        Rehash(size);
+        table *= 2;
     }
+    if (table != _table.size())
+    {
+        Rehash(table);
+    }
+    if (_large.capacity() < _ranges.size())
+    {
+        _large.reserve(_ranges.size());
+    }
+}
+
+void CollisionGrid::ResizePool(size_t size)
+{
+    // Packed into the new storage as it is copied, so that the copy moves only what is live.
+    std::vector<Entry> old;
+    old.swap(_pool);
+    _pool.resize(size);
+    _top = 0;
+    for (Chunk& c : _table)
+    {
+        if (c.used)
+        {
+            std::copy_n(old.data() + c.offset, c.Size(), _pool.data() + _top);
+            c.offset = static_cast<uint32_t>(_top);
+            c.capacity = c.Size();
+            _top += c.capacity;
+        }
+    }
+}
+
+void CollisionGrid::Pack()
+{
+    size_t n = 0;
+    for (size_t slot = 0; slot < _table.size(); ++slot)
+    {
+        if (_table[slot].used)
+        {
+            _packOrder[n++] = static_cast<uint32_t>(slot);
+        }
+    }
+    std::sort(_packOrder.begin(), _packOrder.begin() + static_cast<std::ptrdiff_t>(n),
+              [&](uint32_t a, uint32_t b) { return _table[a].offset < _table[b].offset; });
+    _top = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        Chunk& c = _table[_packOrder[i]];
+        // In pool order every chunk slides toward the front, never over one not yet moved.
+        std::copy_n(_pool.data() + c.offset, c.Size(), _pool.data() + _top);
+        c.offset = static_cast<uint32_t>(_top);
+        c.capacity = c.Size();
+        _top += c.capacity;
+    }
+}
+
+void CollisionGrid::Grow(Chunk& c, uint32_t need)
+{
+    if (need <= c.capacity)
+    {
+        return;
+    }
+    // The last span can grow where it stands.
+    if (c.offset + c.capacity == _top && c.offset + need <= _pool.size())
+    {
+        _top = c.offset + need;
+        c.capacity = need;
+        return;
+    }
+    if (_top + need > _pool.size())
+    {
+        Pack();
+        if (c.offset + c.capacity == _top && c.offset + need <= _pool.size())
+        {
+            _top = c.offset + need;
+            c.capacity = need;
+            return;
+        }
+        if (_top + need > _pool.size())
+        {
+            // Beyond the bound (rounding at coordinates far from the origin): correct, if not free.
+            ResizePool(2 * (_pool.size() + need));
+        }
+    }
+    std::copy_n(_pool.data() + c.offset, c.Size(), _pool.data() + _top);
+    c.offset = static_cast<uint32_t>(_top);
+    c.capacity = need;
+    _top += need;
 }
 
 void CollisionGrid::Release(Chunk& c)
 {
-    c.entries.clear();
-    _spare.push_back(std::move(c.entries));
-    c.entries = {};
+    if (c.offset + c.capacity == _top)
+    {
+        _top = c.offset;
+    }
     c.used = false;
     --_chunkCount;
     // Close the gap by shifting back the chunks probed past it, so that every probe chain stays unbroken without
@@ -132,9 +229,8 @@ void CollisionGrid::Release(Chunk& c)
         const size_t home = Hash(_table[j].x, _table[j].zc) & _mask;
         if (((j - home) & _mask) >= ((j - hole) & _mask))
         {
-            _table[hole] = std::move(_table[j]);
+            _table[hole] = _table[j];
             _table[j].used = false;
-            _table[j].entries = {};
             hole = j;
         }
     }
@@ -145,6 +241,7 @@ void CollisionGrid::Rehash(size_t capacity)
     std::vector<Chunk> old;
     old.swap(_table);
     _table.resize(capacity);
+    _packOrder.resize(capacity);
     _mask = capacity - 1;
     for (Chunk& c : old)
     {
@@ -157,7 +254,7 @@ void CollisionGrid::Rehash(size_t capacity)
         {
             slot = (slot + 1) & _mask;
         }
-        _table[slot] = std::move(c);
+        _table[slot] = c;
     }
 }
 
@@ -178,7 +275,7 @@ template <class F> void CollisionGrid::ForEachCell(const Range& r, bool add, F&&
             {
                 f(*c, cell);
             }
-            if (c->entries.empty())
+            if (c->Size() == 0)
             {
                 Release(*c);
             }
@@ -189,7 +286,7 @@ template <class F> void CollisionGrid::ForEachCell(const Range& r, bool add, F&&
 namespace
 {
 /// Index of id's copy among the chunk's entries of one cell, or the cell's end when it is not there.
-uint32_t CopyIn(const std::vector<CollisionGrid::Entry>& entries, uint32_t begin, uint32_t end, uint32_t id)
+uint32_t CopyIn(const CollisionGrid::Entry* entries, uint32_t begin, uint32_t end, uint32_t id)
 {
     uint32_t k = begin;
     while (k < end && entries[k].id != id)
@@ -215,13 +312,17 @@ void CollisionGrid::ListEntry(const Entry& e, const Range& r, bool loading)
     ForEachCell(r, true,
                 [&](Chunk& c, int32_t cell)
                 {
-                    const size_t size = c.entries.size();
-                    if (loading && c.entries.capacity() < size + kMoverRoom)
+                    const uint32_t size = c.Size();
+                    // Registering leaves room for movers; a mover that finds a chunk full doubles it.
+                    if (loading ? c.capacity < size + kMoverRoom : c.capacity == size)
                     {
-                        c.entries.reserve(std::max(2 * size, size + kMoverRoom));
+                        Grow(c, size + std::max(size, kMoverRoom));
                     }
                     // At the end of the cell's stretch; the cells after it move up by one.
-                    c.entries.insert(c.entries.begin() + c.start[cell + 1], e);
+                    Entry* entries = EntriesOf(c);
+                    const uint32_t at = c.start[cell + 1];
+                    std::copy_backward(entries + at, entries + size, entries + size + 1);
+                    entries[at] = e;
                     for (int32_t i = cell + 1; i <= kChunkCells; ++i)
                     {
                         ++c.start[i];
@@ -233,7 +334,7 @@ void CollisionGrid::Unlist(uint32_t id, const Range& r)
 {
     if (r.large)
     {
-        const uint32_t k = CopyIn(_large, 0, static_cast<uint32_t>(_large.size()), id);
+        const uint32_t k = CopyIn(_large.data(), 0, static_cast<uint32_t>(_large.size()), id);
         if (k < _large.size())
         {
             _large[k] = _large.back();
@@ -244,12 +345,13 @@ void CollisionGrid::Unlist(uint32_t id, const Range& r)
     ForEachCell(r, false,
                 [&](Chunk& c, int32_t cell)
                 {
-                    const uint32_t k = CopyIn(c.entries, c.start[cell], c.start[cell + 1], id);
+                    Entry* entries = EntriesOf(c);
+                    const uint32_t k = CopyIn(entries, c.start[cell], c.start[cell + 1], id);
                     if (k == c.start[cell + 1])
                     {
                         return;
                     }
-                    c.entries.erase(c.entries.begin() + k);
+                    std::copy(entries + k + 1, entries + c.Size(), entries + k);
                     for (int32_t i = cell + 1; i <= kChunkCells; ++i)
                     {
                         --c.start[i];
@@ -262,7 +364,7 @@ template <class E> void CollisionGrid::EditCopies(uint32_t id, E&& edit)
     const Range& r = _ranges[id];
     if (r.large)
     {
-        const uint32_t k = CopyIn(_large, 0, static_cast<uint32_t>(_large.size()), id);
+        const uint32_t k = CopyIn(_large.data(), 0, static_cast<uint32_t>(_large.size()), id);
         if (k < _large.size())
         {
             edit(_large[k]);
@@ -272,10 +374,11 @@ template <class E> void CollisionGrid::EditCopies(uint32_t id, E&& edit)
     ForEachCell(r, false,
                 [&](Chunk& c, int32_t cell)
                 {
-                    const uint32_t k = CopyIn(c.entries, c.start[cell], c.start[cell + 1], id);
+                    Entry* entries = EntriesOf(c);
+                    const uint32_t k = CopyIn(entries, c.start[cell], c.start[cell + 1], id);
                     if (k < c.start[cell + 1])
                     {
-                        edit(c.entries[k]);
+                        edit(entries[k]);
                     }
                 });
 }
@@ -287,6 +390,7 @@ void CollisionGrid::Insert(const Entry& entry)
     if (id >= _ranges.size())
     {
         _ranges.resize(id + 1);
+        _cellBound.resize(id + 1, 0);
         _entries.resize(id + 1);
         _stamp.resize(id + 1, 0);
     }
@@ -295,8 +399,10 @@ void CollisionGrid::Insert(const Entry& entry)
     e = entry;
     e.spans = !r.large && (r.x0 != r.x1 || r.z0 != r.z1);
     _ranges[id] = r;
+    _cellBound[id] = 0;
+    RaiseBound(id);
+    ReserveForBound();
     ListEntry(e, r, true);
-    ReserveForPlay();
 }
 
 void CollisionGrid::Update(const Entry& entry)
@@ -344,6 +450,9 @@ void CollisionGrid::Place(uint32_t id)
     }
     Unlist(id, listed);
     _ranges[id] = r;
+    // Only a new shape can need more cells than the bound counted; checked here, off the path of a step that keeps
+    // its cells.
+    RaiseBound(id);
     ListEntry(e, r, false);
 }
 
@@ -370,6 +479,8 @@ void CollisionGrid::Remove(uint32_t id)
     {
         Unlist(id, _ranges[id]);
         _ranges[id] = Range{};
+        _bound -= _cellBound[id];
+        _cellBound[id] = 0;
     }
 }
 
@@ -383,11 +494,22 @@ void CollisionGrid::SetCellSize(float size)
     _invCell = 1.0f / size;
     _table.clear();
     _chunkCount = 0;
-    _storages = _spare.size();
+    _top = 0;
     _large.clear();
     _minX = _minZ = 0;
     _maxX = _maxZ = -1;
     Rehash(64);
+    // The bounds count cells, which are now of another size.
+    _bound = 0;
+    for (uint32_t id = 0; id < _ranges.size(); ++id)
+    {
+        _cellBound[id] = 0;
+        if (_ranges[id].listed)
+        {
+            RaiseBound(id);
+        }
+    }
+    ReserveForBound();
     for (uint32_t id = 0; id < _ranges.size(); ++id)
     {
         if (_ranges[id].listed)
@@ -398,7 +520,6 @@ void CollisionGrid::SetCellSize(float size)
             ListEntry(_entries[id], r, true);
         }
     }
-    ReserveForPlay();
 }
 
 void CollisionGrid::BeginVisit()

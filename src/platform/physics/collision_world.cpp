@@ -195,6 +195,16 @@ void CollisionWorld::Add(Collider& c)
         _shapes.emplace_back();
         _cold.emplace_back();
         _colliderOf.emplace_back();
+        // Room for every slot to come free at once (a wave dying in one frame) and for a mover among them all, so
+        // that a removal or a move never allocates.
+        if (_free.capacity() < _hot.capacity())
+        {
+            _free.reserve(_hot.capacity());
+        }
+        if (_moveSolids.capacity() < _hot.capacity())
+        {
+            _moveSolids.reserve(_hot.capacity());
+        }
     }
     Cold& cold = _cold[id];
     cold.collider = &c;
@@ -216,6 +226,11 @@ void CollisionWorld::Add(Collider& c)
     c._proxy = static_cast<int32_t>(id);
     _colliderOf[id] = &c;
     _grid->Insert(CollisionGrid::MakeEntry(id, _shapes[id], GridLayer(cold.layer), hot.flags));
+    // A sphere query notes every copy it meets before it sorts them, so it can meet no more than the grid lists.
+    if (_queryScratch.size() < _grid->MostListed())
+    {
+        _queryScratch.resize(std::max(_grid->MostListed(), 2 * _queryScratch.size()));
+    }
 }
 
 void CollisionWorld::Remove(Collider& c)

@@ -70,7 +70,7 @@ public:
 
     /// Fills `out` (cleared, capacity kept) with the colliders on `mask` layers that meet the ball, in broadphase
     /// order (ascending proxy slot: stable while nothing is added or removed). Returns the count. Allocates nothing
-    /// once `out` and the world's scratch have grown. A zero mask or negative radius finds nothing.
+    /// once `out` has grown. A zero mask or negative radius finds nothing.
     size_t OverlapSphere(const Vec3& center, float radius, uint32_t mask, std::vector<Collider*>& out,
                          QueryTriggers triggers = QueryTriggers::Ignore);
     /// True when any collider on `mask` layers meets the ball.
@@ -206,8 +206,8 @@ private:
     // True while trigger callbacks run; read by the contract check in SetCellSize.
     bool _dispatching = false;
     std::vector<uint32_t> _queryScratch;
-    // The solids near the path of the Move under way (MoveSolids): one list for all movers grows to the most any
-    // move has met and then stays, where one per mover would keep growing as a crowd finds new peaks.
+    // The solids near the path of the Move under way (MoveSolids): one list for all movers, with room for every
+    // slot, where one per mover would keep growing as a crowd finds new peaks.
     std::vector<WorldShape> _moveSolids;
     uint32_t _layerMatrix[32];
     uint32_t _defaultRaycastLayers = kAllLayers;

@@ -1,3 +1,4 @@
+#include "support/alloc_counter.h"
 #include "support/collision_fixture.h"
 
 #include <algorithm>
@@ -258,6 +259,90 @@ TEST_F(CollisionTest, BroadphaseStaysExactWhileThingsMoveToggleAndChangeLayers)
             ASSERT_EQ(out, expected) << "step " << step << " query " << q;
         }
     }
+}
+
+TEST_F(CollisionTest, CrowdsRoamingOverNewGroundAllocateNothing)
+{
+    // A herd registers on a small patch, then walks in a wide front over hundreds of cells no collider was ever
+    // listed in, packs into one cell far away (more colliders than any chunk held while loading) and loses a third
+    // of its members in one step: what a level of creatures does once it is loaded. Half are moved by their
+    // transforms and half by a controller's Move, the two ways a collider changes place; the queries look where
+    // the herd is.
+    CollisionWorld& w = CollisionWorld::Of(world);
+    for (int i = 0; i < 20; ++i)
+    {
+        Ball("Rock" + std::to_string(i), Vec3(float(i % 5) * 3, 0.5f, float(i / 5) * 3), 0.8f);
+    }
+    constexpr int kHerd = 200;
+    std::vector<GameObject*> herd;
+    std::vector<Vec3> home;
+    for (int i = 0; i < kHerd; ++i)
+    {
+        GameObject& o = Make("H" + std::to_string(i), Vec3(float(i % 20), 0.9f, float(i / 20)), 1);
+        if (i % 2 == 0)
+        {
+            auto& c = o.AddComponent<CapsuleCollider>();
+            c.radius = 0.45f;
+            c.height = 1.8f;
+        }
+        else
+        {
+            auto& c = o.AddComponent<CharacterController>();
+            c.radius = 0.45f;
+            c.height = 1.8f;
+        }
+        herd.push_back(&o);
+        home.push_back(o.Xform().Position());
+    }
+    StepPhysics(2);
+    std::vector<Collider*> found;
+    found.reserve(kHerd);
+    auto placeAll = [&](const std::function<Vec3(int)>& where)
+    {
+        for (int i = 0; i < kHerd; ++i)
+        {
+            const Vec3 to = where(i);
+            if (auto* c = herd[i]->GetComponent<CharacterController>())
+            {
+                w.MoveBy(*c, to - herd[i]->Xform().Position());
+            }
+            else
+            {
+                herd[i]->Xform().SetPosition(to);
+            }
+        }
+    };
+
+    alloc_counter::Scope scope;
+    size_t metOnTheWay = 0;
+    // The front: 20 abreast 9 units apart, so that the herd spans some twenty columns and every step brings rows
+    // of fresh cells.
+    for (int step = 1; step <= 300; ++step)
+    {
+        placeAll([&](int i) { return Vec3(float(i % 20) * 9 + float(step) * 1.5f, 0.9f, float(i / 20) * 9); });
+        StepPhysics(1);
+        metOnTheWay += w.OverlapSphere(herd[0]->Xform().Position(), 2, 1u << 1, found);
+    }
+    const Vec3 far(-3000, 0.9f, 2500);
+    for (int step = 0; step < 30; ++step)
+    {
+        placeAll([&](int i) { return far + Vec3(float(i % 14) * 0.3f, float(step % 2) * 0.1f, float(i / 14) * 0.3f); });
+        StepPhysics(1);
+    }
+    const size_t packed = w.OverlapSphere(far, 10, 1u << 1, found);
+    const bool rayMet = w.Raycast(far + Vec3(-20, 0, 1), Vec3(1, 0, 0), 40, 1u << 1);
+    for (int i = 0; i < kHerd; i += 3)
+    {
+        herd[i]->SetActive(false);
+    }
+    StepPhysics(2);
+    const size_t left = w.OverlapSphere(far, 10, 1u << 1, found);
+    EXPECT_EQ(scope.Count(), 0);
+
+    EXPECT_GE(metOnTheWay, 300u) << "the queries on the way found the herd";
+    EXPECT_EQ(packed, size_t(kHerd));
+    EXPECT_TRUE(rayMet);
+    EXPECT_EQ(left, size_t(kHerd - (kHerd + 2) / 3));
 }
 
 } // namespace

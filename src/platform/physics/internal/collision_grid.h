@@ -16,7 +16,9 @@ namespace platform
 /// their entries back to back, so that a query reads each row of its cells as one contiguous scan after one lookup.
 /// An entry is listed, by value, in every cell its bounds touch (or, when that would be too many cells, in a short
 /// list every query visits), and carries all a query needs to decide on a ball or an upright capsule. Queries
-/// visit each entry once and never allocate once the tables have grown to the scene.
+/// visit each entry once and never allocate. Every chunk's entries live in one pool sized from the listed entries
+/// and the most cells each can cover, so that moving never allocates: only listing a new entry (or growing one's
+/// bounds) may.
 class CollisionGrid
 {
 public:
@@ -77,6 +79,8 @@ public:
     void SetTags(uint32_t id, uint8_t layer, uint8_t flags);
     /// Unlists an id.
     void Remove(uint32_t id);
+    /// The most entries a run of queries can meet at once: every copy the bound allows, and the large list.
+    size_t MostListed() const { return _bound + _ranges.size(); }
 
     /// A run of entries from one row of cells, for the callers that test entries themselves. An entry with `spans`
     /// set may sit in several cells of a region: a caller that must meet each entry once skips it unless
@@ -127,22 +131,22 @@ private:
     };
     static constexpr int32_t kChunkShift = 3;
     static constexpr int32_t kChunkCells = 1 << kChunkShift;
-    /// A table slot: eight cells of one column, x and z0..z0+7, their entries back to back in cell order; cell i
-    /// holds entries [start[i], start[i + 1]).
+    /// A table slot: eight cells of one column, x and z0..z0+7, their entries back to back in cell order at
+    /// `offset` in the pool; cell i holds entries [start[i], start[i + 1]).
     struct Chunk
     {
         int32_t x = 0, zc = 0;
         bool used = false;
         uint32_t start[kChunkCells + 1] = {};
-        std::vector<Entry> entries;
+        uint32_t offset = 0;
+        uint32_t capacity = 0;
+        uint32_t Size() const { return start[kChunkCells]; }
     };
 
     static constexpr int64_t kMaxCellsPerEntry = 64;
-    // Registering is loading; moving is play. So that play allocates nothing, every chunk keeps room for this many
-    // movers beyond the entries registered in it, and the grid keeps storage for this many chunks to spare, which
-    // movers take over new ground and give back when they leave a chunk empty.
-    static constexpr size_t kMoverRoom = 8;
-    static constexpr size_t kSpareChunks = 16;
+    // A chunk that fills up moves to the pool's free end with at least this much room, so that a crowd walking in
+    // moves it seldom.
+    static constexpr uint32_t kMoverRoom = 8;
     static constexpr int32_t kCoordLimit = 1 << 28;
 
     Range RangeOf(const Entry& e) const;
@@ -189,13 +193,25 @@ private:
         }
     }
     Chunk& FindOrAddChunk(int32_t x, int32_t zc);
-    /// Takes an emptied chunk out of the table and keeps its storage for the next chunk made.
+    /// Takes an emptied chunk out of the table; its span of the pool is free again once the pool is packed.
     void Release(Chunk& c);
-    /// Adds one chunk's storage to the spare pool.
-    void MakeSpare();
-    /// Tops the spare pool up and grows the table so that kSpareChunks more chunks fit without a rehash.
-    void ReserveForPlay();
+    /// The most cells an entry of this extent can be listed in (none when it always goes to the large list).
+    uint32_t CellBound(const Vec3& extent) const;
+    /// Counts id's cell bound (from its stored entry) into the pool's bound, once it exceeds what was counted.
+    void RaiseBound(uint32_t id);
+    /// Grows the pool and the table so that every listed entry can sit in the most cells it can cover, each in a
+    /// chunk of its own, and a full chunk can still move to the free end after a packing: then no listing
+    /// allocates until the bound rises.
+    void ReserveForBound();
+    /// Gives chunk `c` room for `need` entries, moving it to the pool's free end (packing the pool first when the
+    /// end is short).
+    void Grow(Chunk& c, uint32_t need);
+    /// Slides every chunk's entries to the front of the pool, in pool order, leaving each chunk no spare room.
+    void Pack();
+    void ResizePool(size_t size);
     void Rehash(size_t capacity);
+    Entry* EntriesOf(Chunk& c) { return _pool.data() + c.offset; }
+    const Entry* EntriesOf(const Chunk& c) const { return _pool.data() + c.offset; }
     /// Calls f(chunk, cell) for every cell of the range, finding each chunk once (making it first with `add`);
     /// a chunk that f leaves empty is released.
     template <class F> void ForEachCell(const Range& r, bool add, F&& f);
@@ -229,11 +245,16 @@ private:
     std::vector<Chunk> _table;
     size_t _mask = 0;
     size_t _chunkCount = 0;
-    // Entry storage for chunks to come, each with room for kMoverRoom entries or more, and how many storages exist
-    // (in chunks and spare), which the pool's own capacity keeps up with so that giving one back never allocates.
-    std::vector<std::vector<Entry>> _spare;
-    size_t _storages = 0;
+    // Every chunk's entries: spans handed out from `_top` up; a span let go of is reused once Pack() closes it up.
+    std::vector<Entry> _pool;
+    size_t _top = 0;
+    // The sum of the listed entries' cell bounds: no more entries are ever listed in cells at once.
+    size_t _bound = 0;
+    // Table slots in pool order, for Pack(); kept as large as the table.
+    std::vector<uint32_t> _packOrder;
     std::vector<Range> _ranges;
+    // Each id's cell bound as counted in `_bound` (the most its bounds have needed while listed).
+    std::vector<uint8_t> _cellBound;
     std::vector<Entry> _entries;
     std::vector<uint32_t> _stamp;
     uint32_t _visit = 0;
@@ -266,7 +287,7 @@ template <class F> void CollisionGrid::RowsOf(int32_t x0, int32_t z0, int32_t x1
             {
                 continue;
             }
-            const Entry* first = chunk->entries.data() + b;
+            const Entry* first = EntriesOf(*chunk) + b;
             __builtin_prefetch(first);
             runs[n++] = Run{first, first + (e - b), x, base, chunk->start, b};
             if (n == kBatch)
@@ -440,9 +461,10 @@ template <class F> void CollisionGrid::VisitRay(const Vec3& origin, const Vec3& 
         if (const Chunk* chunk = FindChunk(x, z >> kChunkShift))
         {
             const int32_t i = z & (kChunkCells - 1);
+            const Entry* entries = EntriesOf(*chunk);
             for (uint32_t k = chunk->start[i]; k < chunk->start[i + 1]; ++k)
             {
-                const Entry& e = chunk->entries[k];
+                const Entry& e = entries[k];
                 if (Mark(e.id))
                 {
                     best = std::min(best, f(e));

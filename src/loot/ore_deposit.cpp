@@ -5,16 +5,20 @@
 #include "framework/event_manager.h"
 #include "framework/save_keys.h"
 #include "loot/ore.h"
+#include "platform/core/input.h"
 #include "platform/core/object.h"
 #include "platform/core/store.h"
 #include "platform/core/tween.h"
 #include "platform/core/world.h"
 #include "platform/physics/colliders.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
+#include "platform/ui/ui_system.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace game
 {
@@ -330,6 +334,96 @@ void OreDeposit::HideLaserRequire()
         tweens.CompleteTarget(platform::TweenTarget(notice->Ref()));
         tweens.Scale(notice->Xform(), 0.0f, kNoticeScaleSeconds).SetEase(platform::Ease::InBack);
     }
+}
+
+void OreDeposit::OnFrame() { KeepNoticeOnScreen(); }
+
+void OreDeposit::KeepNoticeOnScreen()
+{
+    platform::GameObject* notice = _laserRequired.Get();
+    if (!notice || (!_laserRequiredActive && notice->Xform().LocalScale().x == 0))
+    {
+        return;
+    }
+    auto* rect = notice->GetComponent<platform::UiRect>();
+    platform::Canvas* canvas = notice->GetComponentInParent<platform::Canvas>();
+    platform::UiSystem* ui = platform::UiSystem::Of(GetWorld());
+    const platform::WorldToScreenFn* project = ui ? ui->Projection() : nullptr;
+    if (!rect || !canvas || canvas->renderMode != platform::CanvasRenderMode::WorldSpace || !project)
+    {
+        return;
+    }
+    if (!_noticeHomeRead)
+    {
+        _noticeHome = rect->AnchoredPosition();
+        _noticeHomeRead = true;
+    }
+    const platform::Vec2 screen = GetWorld().GetInput().ScreenSize();
+    const float margin = kNoticeScreenMargin * std::min(screen.x, screen.y);
+    const platform::Mat4& toWorld = canvas->Xform().LocalToWorld();
+    // The notice fills its canvas at home; measured at full size, so that it does not slide while it scales in.
+    const platform::UiBox home = canvas->RootBoxFor(screen);
+    bool behind = false;
+    auto onScreen = [&](platform::Vec2 unit)
+    {
+        const platform::Vec3 p = (*project)(platform::Vec3(toWorld * platform::Vec4(unit, 0, 1)));
+        behind = behind || !(p.z > 0);
+        return platform::Vec2(p);
+    };
+    platform::Vec2 offset(0);
+    // The plane leans away from the camera, so a shift's effect on screen varies across it: a few corrections,
+    // each from the screen as the last one left it, settle to within a pixel.
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        platform::UiBox box{platform::Vec2(std::numeric_limits<float>::max()),
+                            platform::Vec2(std::numeric_limits<float>::lowest())};
+        for (const platform::Vec2 corner :
+             {home.min, home.max, platform::Vec2(home.min.x, home.max.y), platform::Vec2(home.max.x, home.min.y)})
+        {
+            const platform::Vec2 p = onScreen(corner + _noticeHome + offset);
+            box.min = glm::min(box.min, p);
+            box.max = glm::max(box.max, p);
+        }
+        if (behind)
+        {
+            return;
+        }
+        platform::Vec2 shift(0);
+        for (int axis = 0; axis < 2; ++axis)
+        {
+            const float lo = margin;
+            const float hi = screen[axis] - margin;
+            if (box.max[axis] - box.min[axis] > hi - lo)
+            {
+                shift[axis] = (lo + hi) * 0.5f - (box.min[axis] + box.max[axis]) * 0.5f;
+            }
+            else if (box.min[axis] < lo)
+            {
+                shift[axis] = lo - box.min[axis];
+            }
+            else if (box.max[axis] > hi)
+            {
+                shift[axis] = hi - box.max[axis];
+            }
+        }
+        if (std::abs(shift.x) < 0.25f && std::abs(shift.y) < 0.25f)
+        {
+            break;
+        }
+        // Screen pixels per canvas unit along each of the canvas's axes, where the notice now stands.
+        const platform::Vec2 at = home.Center() + _noticeHome + offset;
+        const platform::Vec2 origin = onScreen(at);
+        const platform::Vec2 alongX = onScreen(at + platform::Vec2(1, 0)) - origin;
+        const platform::Vec2 alongY = onScreen(at + platform::Vec2(0, 1)) - origin;
+        const float det = alongX.x * alongY.y - alongY.x * alongX.y;
+        if (behind || !(std::abs(det) > 1e-6f))
+        {
+            return;
+        }
+        offset +=
+            platform::Vec2(shift.x * alongY.y - shift.y * alongY.x, alongX.x * shift.y - alongX.y * shift.x) / det;
+    }
+    rect->SetAnchoredPosition(_noticeHome + offset);
 }
 
 void OrePlayerCollider::OnCreated()

@@ -3,6 +3,7 @@
 #include "framework/targets.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/math.h"
 
 #include <cstdint>
 #include <string_view>
@@ -46,6 +47,8 @@ public:
     static constexpr float kBarStay = 3.0f;
     static constexpr float kBarScaleSeconds = 0.5f;
     static constexpr float kNoticeScaleSeconds = 0.5f;
+    /// The notice keeps this share of the screen's smaller side clear of every screen edge.
+    static constexpr float kNoticeScreenMargin = 0.03f;
     /// The model's scale at no health, as a share of its full size.
     static constexpr float kSpentModelScale = 0.4f;
     static constexpr std::string_view kHideHealthBar = "HideHealthBar";
@@ -117,6 +120,11 @@ public:
     void OnCreated() override;
     /// Hides the bar and the notice.
     void OnFirstFrame() override;
+    /// Keeps a shown notice whole on screen.
+    void OnFrame() override;
+    /// Moves the notice within its canvas plane, from where the template puts it, as far as it takes for its full
+    /// size to lie inside the screen less the margin as the camera sees it now; it goes back when it fits there.
+    void KeepNoticeOnScreen();
 
 private:
     void SetRadius(float radius);
@@ -130,6 +138,9 @@ private:
     platform::Handle<platform::CapsuleCollider> _collider;
     bool _healthBarActive = true;
     bool _laserRequiredActive = true;
+    // Where the template puts the notice in its canvas, read when it first shows.
+    platform::Vec2 _noticeHome{0};
+    bool _noticeHomeRead = false;
     bool _depleted = false;
     bool _bursting = false;
 };

@@ -5,12 +5,15 @@
 #include "loot/ore.h"
 #include "loot/ore_deposit.h"
 #include "platform/audio/audio.h"
+#include "platform/core/input.h"
 #include "platform/core/scene.h"
 #include "platform/core/store.h"
 #include "platform/core/trace.h"
 #include "platform/core/world.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/collision_world.h"
+#include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphics.h"
 #include "player/laser_controller.h"
 #include "player/player_weapon_controller.h"
@@ -293,6 +296,56 @@ TEST(OreDeposit, WalkingUpWithoutTheLaserShowsTheNoticeAndMarksTheFirstOreOnce)
         s.StepSeconds(0.6f);
         EXPECT_FALSE(d->LaserRequiredActive());
         EXPECT_NEAR(notice->Xform().LocalScale().x, 0, 1e-4f) << "walking away hides it";
+    }
+}
+
+TEST(OreDeposit, TheNoticeLiesWholeOnThePortraitScreenWhereverTheDepositStands)
+{
+    // The game's camera over a deposit near each edge of the 540 × 960 screen, and one in the middle, whose notice
+    // must stay where the template puts it.
+    struct Case
+    {
+        const char* why;
+        Vec3 at;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"near the right edge", {1.9f, 0, 0}, true},  {"near the left edge", {-1.9f, 0, 0}, true},
+        {"near the top edge", {0.5f, 0, 7.5f}, true}, {"in the top right corner", {3.5f, 0, 7.5f}, true},
+        {"in the middle", {0, 0, 0}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        OreScene s;
+        ASSERT_TRUE(s.Build(OreScene::Deposit("Deposit", "Ore1", c.at) +
+                            R"(, {"name": "Main Camera", "position": [0, 9.83, -6.88], "rotation": [55, 0, 0],
+                                  "components": [{"type": "Camera", "fieldOfView": 46}]})"));
+        OreDeposit* d = s.Find("Deposit");
+        GameObject* notice = d->_laserRequired.Get();
+        auto* rect = notice->GetComponent<platform::UiRect>();
+        auto* canvas = notice->GetComponentInParent<platform::Canvas>();
+        const platform::Camera* camera = platform::Camera::Main();
+        ASSERT_TRUE(rect && canvas && camera);
+        d->ShowLaserRequire();
+        s.StepSeconds(0.6f);
+        ASSERT_NEAR(notice->Xform().LocalScale().x, 1, 1e-4f);
+
+        const platform::UiBox box = rect->CanvasRect();
+        const platform::Vec2 screen = s.world.GetInput().ScreenSize();
+        ASSERT_EQ(screen, platform::Vec2(540, 960));
+        for (const platform::Vec2 corner :
+             {box.min, box.max, platform::Vec2(box.min.x, box.max.y), platform::Vec2(box.max.x, box.min.y)})
+        {
+            const Vec3 world = Vec3(canvas->Xform().LocalToWorld() * platform::Vec4(corner, 0, 1));
+            const Vec3 p = camera->WorldToScreen(world);
+            EXPECT_GT(p.z, 0);
+            EXPECT_GE(p.x, 0);
+            EXPECT_LE(p.x, screen.x);
+            EXPECT_GE(p.y, 0);
+            EXPECT_LE(p.y, screen.y);
+        }
+        EXPECT_EQ(rect->AnchoredPosition() != platform::Vec2(0), c.moves);
     }
 }
 

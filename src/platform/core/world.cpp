@@ -57,6 +57,13 @@ GameObject& World::Register(std::unique_ptr<GameObject> object)
 {
     object->_worldSlot = static_cast<int32_t>(_objects.size());
     _objects.push_back(std::move(object));
+    // No frame can destroy, or hold at the root, more objects than exist: room for them all is made here, when
+    // objects are made, so that a frame that destroys or un-parents many at once allocates nothing.
+    if (_destroyQueue.capacity() < _objects.capacity())
+    {
+        _destroyQueue.reserve(_objects.capacity());
+        _roots.reserve(_objects.capacity());
+    }
     return *_objects.back();
 }
 

@@ -132,7 +132,7 @@ void CollisionGrid::ReserveForBound()
     }
     if (_large.capacity() < _ranges.size())
     {
-        _large.reserve(_ranges.size());
+        _large.reserve(std::max(_ranges.size(), 2 * _large.capacity()));
     }
 }
 

@@ -84,6 +84,16 @@ float ChooseTextSize(std::span<const RichChar> chars, Vec2 box, const TextStyle&
 class TextBlock
 {
 public:
+    // Every block, copies included, is made with room for a short line: a counter or an amount that gains a digit
+    // mid-play, or a pooled copy's first text, then lays out without allocating.
+    TextBlock() { ReserveShortLine(); }
+    TextBlock(const TextBlock& other)
+    {
+        *this = other;
+        ReserveShortLine();
+    }
+    TextBlock& operator=(const TextBlock&) = default;
+
     /// Lays the text out again if anything it depends on changed. `pixelsPerUnit` picks the raster size; with
     /// `coarse`, raster sizes snap to a few steps (world-space text whose scale changes as it moves).
     void Update(std::string_view text, bool rich, const TextStyle& style, Vec2 boxSize, float pixelsPerUnit,
@@ -107,6 +117,14 @@ private:
         Color color;
     };
     void Layout(UiAtlas& atlas);
+
+    // The text itself has as much room inline.
+    static constexpr size_t kShortLine = 16;
+    void ReserveShortLine()
+    {
+        _chars.reserve(kShortLine);
+        _quads.reserve(kShortLine);
+    }
 
     std::string _text;
     bool _rich = false;

@@ -9,10 +9,12 @@
 #include "enemies/boss_projectile.h"
 #include "enemies/enemy_controller.h"
 #include "framework/object_pool.h"
+#include "framework/particle_manager.h"
 #include "platform/core/object.h"
 #include "platform/core/scene.h"
 #include "platform/core/trace.h"
 #include "platform/core/world.h"
+#include "platform/render/particles.h"
 #include "player/player_health.h"
 #include "player/player_weapon_controller.h"
 #include "support/alloc_counter.h"
@@ -43,7 +45,7 @@ const char* const kScene = R"({"objects": [
         {"type": "DPManager"},
         {"type": "PlayerStatManager"},
         {"type": "EX_CurrencyManager", "IsInGame": true, "collectoCurrency": "@CollectCurrency"},
-        {"type": "ObjectPool", "objectsToPool": [{"template": "@BossProjectile", "poolSize": 40},
+        {"type": "ObjectPool", "objectsToPool": [{"template": "@BossProjectile", "poolSize": 64},
             {"template": "@Dna3d", "poolSize": 60}, {"template": "@CollectCurrency", "poolSize": 30},
             {"template": "@DnaAddParticle", "poolSize": 30},
             {"template": "@EnemyHitParticle", "poolSize": 12}, {"template": "@smokeExplosionParticle", "poolSize": 40},
@@ -158,6 +160,42 @@ struct BossFight
         }
     }
 
+    /// Every pooled effect and projectile in play at once, as the busiest moment of a fight would have them, then
+    /// given back the game's own way: whatever holds things in play (the scene's roots, the pool's give-back
+    /// waits, the playing systems, the tweens, the collision world's slots) then has room for all of them.
+    void EveryCopyInPlay()
+    {
+        ParticleManager* effects = ParticleManager::Instance();
+        std::vector<BossProjectile*> shots;
+        for (const PooledObject& entry : pool->objectsToPool)
+        {
+            const platform::GameObject* tpl = entry.templateObject.Get();
+            for (int i = 0; tpl && i < entry.poolSize; ++i)
+            {
+                if (tpl->GetComponent<BossProjectile>())
+                {
+                    // High over the field, where nothing meets them, unfired.
+                    const Vec3 at = player->Xform().Position() + Vec3(static_cast<float>(i), 40.0f, 0);
+                    platform::GameObject* copy =
+                        pool->GetPooledObject(tpl, at, platform::Quat(1, 0, 0, 0), nullptr, Vec3(0));
+                    if (BossProjectile* p = copy ? copy->GetComponent<BossProjectile>() : nullptr)
+                    {
+                        shots.push_back(p);
+                    }
+                }
+                else if (effects && tpl->GetComponentInChildren<platform::ParticleSystem>(true))
+                {
+                    effects->InsParticle(tpl, player->Xform().Position(), 0.5f);
+                }
+            }
+        }
+        world.Step(kFrame);
+        for (BossProjectile* p : shots)
+        {
+            p->DestroyBullet();
+        }
+    }
+
     void Frame()
     {
         if (withBoss)
@@ -203,10 +241,11 @@ void BM_BossFightFrame(benchmark::State& state)
         state.SkipWithError("the boss templates did not load");
         return;
     }
-    // Warm up: the pools, tweens and text layouts reach their steady sizes, and every broadphase cell of the walled
-    // field keeps room for the most colliders it has held at once. Those records come by chance (a volley spawned
-    // where creatures crowd), ever more rarely: the last few fall some ten minutes into this fight.
-    for (int i = 0; i < 45000; ++i)
+    // Warm up: every pooled copy in play at once, then ten seconds of the fight. The pools are large enough for the
+    // load, and the broadphase sets its storage aside as colliders register, so no record crowd or volley later
+    // makes anything grow.
+    fight.EveryCopyInPlay();
+    for (int i = 0; i < 600; ++i)
     {
         fight.Frame();
     }

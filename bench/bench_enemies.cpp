@@ -178,8 +178,9 @@ void BM_CreaturesHook(benchmark::State& state)
             c->OnFrame();
         }
     }
-    state.counters["creatures"] = static_cast<double>(live.size());
+    // Counted before the counters: adding one makes a node of the benchmark's own map.
     Report(state, before);
+    state.counters["creatures"] = static_cast<double>(live.size());
 }
 BENCHMARK(BM_CreaturesHook)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 

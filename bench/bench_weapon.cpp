@@ -302,8 +302,7 @@ BENCHMARK(BM_WeaponQueryFloor);
 /// Whole frames of the crowded field with the weapon firing at the nearest creature (bullets flying, hit and muzzle
 /// effects coming and going through the pool) and ore pieces hopping and flying in as gems. A piece is dropped every
 /// tenth of a second between frames, outside the count: making it copies a template, which allocates by nature; its
-/// hop, flight, credit and end are counted. What the count still finds is the ledger's floating amount, copied from
-/// its template at every credit (about 30 allocations per piece that lands) until the scene pools it.
+/// hop, flight, credit (the floating amount comes from the scene's pool) and end are counted.
 void BM_CombatFrame(benchmark::State& state)
 {
     CrowdedField f;

@@ -2,13 +2,20 @@
 
 #include "economy/currency_manager.h"
 #include "economy/dp_manager.h"
+#include "economy/gun_button.h"
 #include "economy/incremental_manager.h"
 #include "economy/sell_station.h"
 #include "economy/shop_stations.h"
 #include "economy/station_trigger.h"
+#include "economy/weapon_so.h"
+#include "economy/weapon_ui_manager.h"
+#include "enemies/boss_controllers.h"
+#include "enemies/boss_settings.h"
+#include "enemies/enemy_settings.h"
 #include "framework/ex_game_manager.h"
 #include "framework/save_keys.h"
 #include "loot/chest_controller.h"
+#include "loot/ore_deposit.h"
 #include "platform/core/input.h"
 #include "platform/core/layers.h"
 #include "platform/core/object.h"
@@ -23,8 +30,11 @@
 #include "player/ex_camera_manager.h"
 #include "player/islands.h"
 #include "player/oxygen_timer.h"
+#include "player/player_health.h"
 #include "player/player_joystick_controller.h"
+#include "player/player_weapon_controller.h"
 #include "player/scene_fade.h"
+#include "runner/player_controller.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +55,10 @@ constexpr float kDomeDrag = 250.0f;
 constexpr float kStallSeconds = 1.5f;
 /// Seconds a target the walk could not reach is left alone.
 constexpr double kSkipSeconds = 20.0;
+/// Creatures nearer than this are backed away from once they have struck.
+constexpr float kStrikeDistance = 2.5f;
+/// Seconds it stands by a target whose bar does not go down before it leaves it.
+constexpr float kStandSeconds = 5.0f;
 /// How near the creatures it fights (the gun reaches 10 units) and the deposits it mines.
 constexpr float kFightDistance = 5.0f;
 constexpr float kMineDistance = 3.5f;
@@ -82,6 +96,9 @@ void Autoplay::Step(platform::World& world)
     {
         _loads = world.LoadHistory().size();
         NewScene(world);
+        // The finger lifted for the new scene touches down again next frame: a press and a lift in one frame
+        // are no touch at all.
+        return;
     }
     if (world.Clock().time >= _nextTrack)
     {
@@ -124,10 +141,31 @@ void Autoplay::NewScene(platform::World& world)
     _stationTime = 0;
     _nav.Build(world);
     _rebuild = 0;
+    _gunShopped = false;
+    _dodgeTime = 0;
+    _mining = false;
+    if (_fighting)
+    {
+        // The fight ended with this load: either the boss fell, or the character did and the bar shows how far
+        // it got with the power it brought.
+        _fighting = false;
+        if (!_bossBeaten[_fightScene])
+        {
+            BossTry& last = _bossTries[_fightScene];
+            last.power = _fightPower;
+            last.emptied = std::max(0.0f, _fightBar - _lastBossBar);
+            ++_progress.bossFightsLost;
+        }
+    }
     const game::PlayerJoystickController* movement = world.FindObjectOfType<game::PlayerJoystickController>();
     if (movement && movement->State() == game::PlayerState::Idle)
     {
         _progress.domes.emplace(world.ActiveSceneIndex(), world.Clock().time);
+        _aheadScene = world.ActiveSceneIndex() + 1;
+    }
+    if (_progress.runner < 0 && world.FindObjectOfType<game::PlayerController>())
+    {
+        _progress.runner = world.Clock().time;
     }
 }
 
@@ -165,6 +203,19 @@ void Autoplay::Track(platform::World& world)
     if (_progress.firstBossKill < 0 && bossKilled)
     {
         _progress.firstBossKill = now;
+    }
+    if (_fighting)
+    {
+        if (const game::BossSettings* boss =
+                _fightBoss.Get() ? _fightBoss.Get()->GetComponent<game::BossSettings>() : nullptr)
+        {
+            _lastBossBar = boss->healthPercentage() / 100.0f;
+            if (!boss->IsAlive() && !_bossBeaten[_fightScene])
+            {
+                _bossBeaten[_fightScene] = true;
+                _progress.bossKills.emplace(_fightScene, now);
+            }
+        }
     }
     _progress.scene = world.ActiveSceneIndex();
     _progress.upgrades = upgrades;
@@ -242,18 +293,21 @@ bool Autoplay::Shops(platform::World& world)
     }
     _tapWait = 20;
     platform::Vec2 where(0);
+    platform::GameObject* card = nullptr;
     if (suitOpen)
     {
         if (game::EX_IncrementalManager* upgrades = game::EX_IncrementalManager::Instance())
         {
             const game::Incremental* cheapest = nullptr;
+            const float saved = SuitSavings();
             for (const game::Incremental& inc : upgrades->IncrementalList)
             {
                 // A locked upgrade (the laser, the jetpack, before they are won) takes the money it cannot use.
                 const platform::GameObject* lock = inc.lockIcon.Get();
                 const bool locked = lock && lock->ActiveInHierarchy();
-                if (!locked && upgrades->IsAvailable(inc) && ScreenCentre(inc.EnabledBtn.Get(), where) &&
-                    (!cheapest || inc.currentCost < cheapest->currentCost))
+                const bool power = Wanted(inc.ID);
+                if (!locked && upgrades->IsAvailable(inc) && (power || upgrades->Money() - inc.currentCost >= saved) &&
+                    ScreenCentre(inc.EnabledBtn.Get(), where) && (!cheapest || inc.currentCost < cheapest->currentCost))
                 {
                     cheapest = &inc;
                 }
@@ -268,12 +322,104 @@ bool Autoplay::Shops(platform::World& world)
             }
         }
     }
+    else if (float price = 0, worth = 0; WantsGunPower() && (card = BestGunBuy(world, price, worth)) != nullptr)
+    {
+        const game::GunButton* button = card->GetComponent<game::GunButton>();
+        if (ScreenCentre(button->_enabledButton.Get(), where) &&
+            !(button->WeaponSO()->weaponName == _lastTapId && price == static_cast<float>(_lastTapLevel)))
+        {
+            _lastTapId = button->WeaponSO()->weaponName;
+            _lastTapLevel = static_cast<int>(price);
+            Tap(world, where);
+            return true;
+        }
+    }
+    if (gunOpen)
+    {
+        // What the shop shows now is what the next visits plan with.
+        BestGunBuy(world, _gunNext, _gunWorth);
+        _gunShopped = true;
+        _gunSeen = true;
+    }
     _lastTapId.clear();
     if (ScreenCentre(ButtonCalling(panel, suitOpen ? "CloseSuitShop" : "CloseGunShop"), where))
     {
         Tap(world, where);
     }
     return true;
+}
+
+namespace
+{
+
+float Dps(int damage, float fireRate) { return static_cast<float>(damage) * fireRate; }
+
+/// The row of its upgrades a weapon stands at: the one its card's figures show.
+int ShownLevel(const game::WeaponSO& w)
+{
+    for (size_t i = 0; i < w.upgrades.size(); ++i)
+    {
+        const game::WeaponSO::Upgrade& row = w.upgrades[i];
+        if (row.newDamage == w.baseDamage && row.newFireRate == w.baseFireRate && row.newRange == w.baseRange)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+platform::GameObject* Autoplay::BestGunBuy(platform::World& world, float& price, float& worth) const
+{
+    price = -1;
+    worth = 0;
+    const game::WeaponUIManager* shop = world.FindObjectOfType<game::WeaponUIManager>();
+    const game::EX_IncrementalManager* upgrades = game::EX_IncrementalManager::Instance();
+    if (!shop || !upgrades)
+    {
+        return nullptr;
+    }
+    float held = 0;
+    for (const platform::Handle<game::GunButton>& handle : shop->Cards())
+    {
+        const game::GunButton* card = handle.Get();
+        if (card && card->WeaponSO() && card->IsSelected())
+        {
+            held = Dps(card->WeaponSO()->baseDamage, card->WeaponSO()->baseFireRate);
+        }
+    }
+    platform::GameObject* best = nullptr;
+    for (const platform::Handle<game::GunButton>& handle : shop->Cards())
+    {
+        game::GunButton* card = handle.Get();
+        const game::WeaponSO* w = card ? card->WeaponSO() : nullptr;
+        // An upgrade of a gun it does not hold adds nothing until it is chosen; a new gun is chosen as it is bought.
+        if (!w || w->upgrades.empty() || (w->unlocked && !card->IsSelected()))
+        {
+            continue;
+        }
+        // Each row still ahead is a goal: the damage per second it adds over the gun held, for what the prices
+        // shown so far say the steps to it cost (a new gun's first rows may be worth it only for the ones after).
+        game::Incremental steps = w->Incremental;
+        float total = 0;
+        const int from = w->unlocked ? ShownLevel(*w) + 1 : 0;
+        for (int row = from; row <= w->MaxUpgradeLevel(); ++row)
+        {
+            total += row == from ? steps.currentCost : game::EX_IncrementalManager::FindNextCost(steps);
+            ++steps.level;
+            const game::WeaponSO::Upgrade& goal = w->upgrades[static_cast<size_t>(row)];
+            const float gain = Dps(goal.newDamage, goal.newFireRate) - held;
+            const float health = std::max(_health, 1.0f);
+            if (gain > 0 && total > 0 && gain * health / total > worth)
+            {
+                worth = gain * health / total;
+                price = w->Incremental.currentCost;
+                best = upgrades->IsAvailable(w->Incremental) ? &card->Object() : nullptr;
+            }
+        }
+    }
+    return best;
 }
 
 void Autoplay::Outdoors(platform::World& world, platform::GameObject& player)
@@ -301,6 +447,48 @@ void Autoplay::Outdoors(platform::World& world, platform::GameObject& player)
     const game::OxygenTimer* oxygen = world.FindObjectOfType<game::OxygenTimer>();
     const game::PlayerJoystickController* movement = player.GetComponent<game::PlayerJoystickController>();
     const float speed = std::max(0.5f, movement->_moveSpeed / game::PlayerJoystickController::kRunSpeedDivisor);
+
+    // What the player sees of its own strength: the gun's figures and the health bar's full length.
+    const game::PlayerWeaponController* gun = player.GetComponent<game::PlayerWeaponController>();
+    game::PlayerHealthController* health = player.GetComponent<game::PlayerHealthController>();
+    if (gun && health)
+    {
+        _dps = gun->Damage() * gun->FireRate();
+        _health = health->maxHealth();
+        _power = _dps * _health;
+    }
+    // The boss of this scene, while it stands.
+    game::BossSettings* boss = nullptr;
+    {
+        std::vector<game::BossSettings*> bosses;
+        world.FindObjectsOfType(bosses);
+        for (game::BossSettings* b : bosses)
+        {
+            if (b->IsAlive())
+            {
+                boss = b;
+            }
+        }
+    }
+    const int scene = world.ActiveSceneIndex();
+    _bossAlive[scene] = boss != nullptr;
+    const platform::GameObject* bossBar = manager->bossHealthBar.Get();
+    if (boss && (_fighting || (bossBar && bossBar->ActiveInHierarchy())))
+    {
+        // Awake, it follows anywhere: there is no way out but through it.
+        if (!_fighting)
+        {
+            _fighting = true;
+            _fightScene = scene;
+            _fightPower = _power;
+            _fightBar = boss->healthPercentage() / 100.0f;
+            _lastBossBar = _fightBar;
+            _fightBoss = boss->Object().Ref();
+        }
+        _goal = Goal::Boss;
+        Fight(world, player, boss->Object());
+        return;
+    }
 
     // Onward: the door furthest on, when it stands on this island.
     const int respawn = game::StoredSceneIndex(world);
@@ -342,13 +530,66 @@ void Autoplay::Outdoors(platform::World& world, platform::GameObject& player)
             {
                 walk += _nav.LastLength();
             }
-            if (!oxygen || oxygen->oxygen() >= walk / speed + kOxygenMargin)
+            const bool lasts = !oxygen || oxygen->oxygen() >= walk / speed + kOxygenMargin;
+            if (!oxygen || !oxygen->IsCounting() || _goal != Goal::Cross)
+            {
+                // Judged on a full tank, at the start of the trip.
+                _tankShort[world.ActiveSceneIndex()] = !lasts;
+            }
+            if (lasts)
             {
                 _goal = Goal::Cross;
                 WalkTo(world, player, trigger->Xform().Position(), 0.2f);
                 return;
             }
         }
+    }
+
+    // The boss, when the power looks enough and the air lasts to its yard (the yard closes the tank).
+    if (boss && _nav.IslandAt(boss->Object().Xform().Position()) == island && ReadyFor(scene, _power))
+    {
+        // The air need last only to the yard's inner gate, where the tank closes.
+        const platform::Vec3 at = boss->Object().Xform().Position();
+        platform::Vec3 gate = at;
+        std::vector<platform::Collider*> gates;
+        world.FindObjectsOfType(gates);
+        for (const platform::Collider* c : gates)
+        {
+            if (c->IsActiveAndEnabled() && c->Object().Tag() == "BossEnterSecond")
+            {
+                gate = c->Object().Xform().Position();
+            }
+        }
+        std::vector<platform::Vec3> way;
+        if (_nav.FindPath(here, gate, way) &&
+            (!oxygen || !oxygen->IsCounting() || oxygen->oxygen() >= _nav.LastLength() / speed + kOxygenMargin))
+        {
+            _goal = Goal::Boss;
+            WalkTo(world, player, at, 0.5f);
+            return;
+        }
+    }
+
+    // A creature that strikes at arm's length: a step back while the gun works on it.
+    if (health && health->CurrentHealth() < health->maxHealth())
+    {
+        std::vector<game::EnemySettings*> creatures;
+        world.FindObjectsOfType(creatures);
+        for (const game::EnemySettings* creature : creatures)
+        {
+            const platform::Vec3 at = creature->Object().Xform().Position();
+            if (creature->CurrentHealth() > 0 && glm::length(Flat(at - here)) < kStrikeDistance)
+            {
+                _dodgeTime -= world.Clock().deltaTime;
+                BackOff(world, here, at);
+                return;
+            }
+        }
+    }
+
+    if (MineTheWay(world, player, island, speed))
+    {
+        return;
     }
 
     // Home before the tank runs dry.
@@ -388,6 +629,11 @@ void Autoplay::Outdoors(platform::World& world, platform::GameObject& player)
         const uint64_t key = o.Ref().Key();
         if (auto skip = _unreachable.find(key); skip != _unreachable.end() && skip->second > now)
         {
+            continue;
+        }
+        if (o.GetComponent<game::BossSettings>())
+        {
+            // A boss is met on purpose, above, not on the way past.
             continue;
         }
         const platform::Vec3 p = o.Xform().Position();
@@ -434,11 +680,32 @@ void Autoplay::Outdoors(platform::World& world, platform::GameObject& player)
         {
             _target = best->Ref();
             _stall = 0;
+            _standing = -1;
         }
         if (WalkTo(world, player, best->Xform().Position(), reach))
         {
-            // In reach: stand and let the gun or the beam work.
+            // In reach: stand and let the gun or the beam work, while the target's bar goes down. It may not (the
+            // gun holds on to a creature behind a rock, a chest wants a key): then it is left for a while.
             Lift(world);
+            const game::EnemySettings* creature = best->GetComponent<game::EnemySettings>();
+            const game::OreDeposit* deposit = best->GetComponent<game::OreDeposit>();
+            const float bar = creature ? creature->CurrentHealth() : deposit ? deposit->oreCurrentHealth() : 0.0f;
+            if (_standing < 0 || bar < _standingBar - 1e-3f)
+            {
+                _standing = 0;
+                _standingBar = bar;
+            }
+            _standing += world.Clock().deltaTime;
+            if (_standing > kStandSeconds)
+            {
+                _unreachable[best->Ref().Key()] = now + kSkipSeconds;
+                _target = {};
+                _standing = -1;
+            }
+        }
+        else
+        {
+            _standing = -1;
         }
         return;
     }
@@ -450,6 +717,226 @@ void Autoplay::Outdoors(platform::World& world, platform::GameObject& player)
         return;
     }
     Lift(world);
+}
+
+bool Autoplay::MineTheWay(platform::World& world, platform::GameObject& player, int island, float speed)
+{
+    const game::DPManager* dp = world.FindObjectOfType<game::DPManager>();
+    const game::PlayerWeaponController* gun = player.GetComponent<game::PlayerWeaponController>();
+    game::DomeEnterTrigger* onward = DoorTo(world, -1);
+    if (!dp || !dp->LaserActive() || !gun || gun->LaserDamage() <= 0 || !onward ||
+        onward->_sceneIndex == game::StoredSceneIndex(world) || _nav.IslandAt(onward->Xform().Position()) == island)
+    {
+        return false;
+    }
+    // The deposits that hold a wall up, standing on this island: the sign by the wall says they are the way on.
+    std::vector<game::OreDeposit*> deposits;
+    world.FindObjectsOfType(deposits);
+    game::OreDeposit* nearest = nullptr;
+    float health = 0;
+    const platform::Vec3 here = player.Xform().Position();
+    for (game::OreDeposit* d : deposits)
+    {
+        const platform::GameObject* wall = d->_oreWall.Get();
+        if (d->Depleted() || !wall || !wall->ActiveInHierarchy() ||
+            _nav.IslandAt(d->Object().Xform().Position()) != island)
+        {
+            continue;
+        }
+        health += d->oreCurrentHealth();
+        if (!nearest || glm::length(Flat(d->Object().Xform().Position() - here)) <
+                            glm::length(Flat(nearest->Object().Xform().Position() - here)))
+        {
+            nearest = d;
+        }
+    }
+    if (!nearest)
+    {
+        return false;
+    }
+    // Only with the air for the mining and the way on past the wall to the door (the crossing's flight holds
+    // the tank): the wall stands again when the scene reloads.
+    const platform::Vec3 at = nearest->Object().Xform().Position();
+    std::vector<platform::Vec3> way;
+    if (!_nav.FindPath(here, at, way))
+    {
+        return false;
+    }
+    _wallAhead[world.ActiveSceneIndex()] = true;
+    // Past the wall: to the pad of the crossing that lands nearest the door, then from its landing to the door.
+    float onwardWalk = glm::length(Flat(onward->Xform().Position() - at));
+    std::vector<game::IslandController*> islands;
+    world.FindObjectsOfType(islands);
+    for (const game::IslandController* crossing : islands)
+    {
+        const game::IslandTrigger* trigger = crossing->Object().GetComponentInChildren<game::IslandTrigger>(true);
+        const platform::GameObject* landing = crossing->_islandEnter.Get();
+        if (trigger && landing)
+        {
+            onwardWalk =
+                std::min(onwardWalk, glm::length(Flat(trigger->Xform().Position() - at)) +
+                                         glm::length(Flat(onward->Xform().Position() - landing->Xform().Position())));
+        }
+    }
+    const game::OxygenTimer* oxygen = world.FindObjectOfType<game::OxygenTimer>();
+    const float need = (_nav.LastLength() + onwardWalk) / speed + health / gun->LaserDamage() + kOxygenMargin;
+    // The tank this far on (it starts counting at the first step), against the whole way.
+    if (oxygen && oxygen->Object().ActiveInHierarchy() && oxygen->oxygen() < need && !_mining)
+    {
+        return false;
+    }
+    _mining = true;
+    _goal = Goal::Gather;
+    if (WalkTo(world, player, at, kMineDistance))
+    {
+        Lift(world);
+    }
+    return true;
+}
+
+bool Autoplay::ReadyFor(int scene, float power) const
+{
+    const auto last = _bossTries.find(scene);
+    if (last == _bossTries.end())
+    {
+        return power >= kFirstTryPower;
+    }
+    // What a fight empties of the bar grows with damage dealt per second times the time the health lasts, so the
+    // power that was short by a share must grow by its inverse, and a little more to be sure.
+    const float emptied = std::max(last->second.emptied, 0.1f);
+    return power >= last->second.power * 1.1f / emptied && power > last->second.power * 1.15f;
+}
+
+float Autoplay::ArmorWorth() const
+{
+    const game::EX_IncrementalManager* upgrades = game::EX_IncrementalManager::Instance();
+    const game::Incremental* armor = upgrades ? upgrades->FindIncremental("Armor") : nullptr;
+    if (!armor || armor->currentCost <= 0)
+    {
+        return 0;
+    }
+    // Armour lengthens the health bar by its step; the fight lasts that much longer at the same damage.
+    return _dps * armor->IncreaseAmount / armor->currentCost;
+}
+
+bool Autoplay::WallAhead() const
+{
+    const auto wall = _wallAhead.find(_aheadScene);
+    return wall != _wallAhead.end() && wall->second;
+}
+
+bool Autoplay::Wanted(const std::string& id) const
+{
+    if (WantsGunPower())
+    {
+        return id == "Armor" && ArmorWorth() >= _gunWorth;
+    }
+    // A wall to mine in one tank: a stronger beam and a bigger tank; a crossing too far for the tank: a bigger
+    // tank.
+    const auto shortTank = _tankShort.find(_aheadScene);
+    const bool tankShort = shortTank != _tankShort.end() && shortTank->second;
+    return (WallAhead() && (id == "Laser" || id == "Oxygen")) || (tankShort && id == "Oxygen");
+}
+
+float Autoplay::SuitSavings() const
+{
+    // While a boss bars the way the money put by for the next gun is not the suit's; while a wall or a crossing
+    // does, the money for the next wanted upgrade.
+    if (WantsGunPower())
+    {
+        return std::max(0.0f, _gunNext);
+    }
+    float cheapest = 0;
+    if (const game::EX_IncrementalManager* upgrades = game::EX_IncrementalManager::Instance())
+    {
+        for (const game::Incremental& inc : upgrades->IncrementalList)
+        {
+            if (Wanted(inc.ID) && (cheapest <= 0 || inc.currentCost < cheapest))
+            {
+                cheapest = inc.currentCost;
+            }
+        }
+    }
+    return cheapest;
+}
+
+bool Autoplay::WantsGunPower() const
+{
+    const auto alive = _bossAlive.find(_aheadScene);
+    return alive != _bossAlive.end() && alive->second && !ReadyFor(_aheadScene, _power);
+}
+
+void Autoplay::Fight(platform::World& world, platform::GameObject& player, platform::GameObject& boss)
+{
+    const game::PlayerWeaponController* gun = player.GetComponent<game::PlayerWeaponController>();
+    const float range = gun ? gun->Range() : 8.0f;
+    const bool melee = boss.GetComponent<game::MeleeBossController>() != nullptr;
+    const platform::Vec3 here = player.Xform().Position();
+    const platform::Vec3 at = boss.Xform().Position();
+    const float distance = glm::length(Flat(at - here));
+    // Inside the gun's reach with room to spare; a melee boss strikes from two units, so it is kept well off.
+    const float far = std::max(3.0f, range * 0.8f);
+    const float near = melee ? std::min(far - 1.0f, std::max(4.5f, range * 0.55f)) : std::min(far - 1.0f, range * 0.5f);
+    const float dt = world.Clock().deltaTime;
+    _dodgeTime -= dt;
+    if (distance > far)
+    {
+        _dodgeTime = 0;
+        WalkTo(world, player, at, far - 0.5f);
+        return;
+    }
+    if (distance >= near && !melee)
+    {
+        // In the band: the homing shots are left to burst on the yard's spires as the character circles.
+        if (_dodgeTime <= 0)
+        {
+            const platform::Vec3 out = glm::normalize(Flat(here - at) + platform::Vec3(1e-4f, 0, 0));
+            _dodge = platform::Vec3(-out.z, 0, out.x);
+            if (!_nav.Open(here + _dodge * 1.5f))
+            {
+                _dodge = -_dodge;
+            }
+            _dodgeTime = 1.5f;
+        }
+        Steer(world, _dodge, false);
+        return;
+    }
+    if (distance >= near)
+    {
+        Lift(world);
+        return;
+    }
+    BackOff(world, here, at);
+}
+
+void Autoplay::BackOff(platform::World& world, const platform::Vec3& here, const platform::Vec3& at)
+{
+    // Along the open direction that leads furthest from what comes on, kept a moment so as not to dither.
+    if (_dodgeTime <= 0 || !_nav.Open(here + _dodge))
+    {
+        const platform::Vec3 away = Flat(here - at);
+        const float awayLength = glm::length(away);
+        const platform::Vec3 out = awayLength > 1e-3f ? away / awayLength : platform::Vec3(1, 0, 0);
+        float best = -1e9f;
+        for (int i = 0; i < 16; ++i)
+        {
+            const float a = static_cast<float>(i) * (2.0f * 3.14159265f / 16.0f);
+            const platform::Vec3 dir(std::cos(a), 0, std::sin(a));
+            int open = 0;
+            while (open < 8 && _nav.Open(here + dir * (0.5f * static_cast<float>(open + 1))))
+            {
+                ++open;
+            }
+            const float score = glm::dot(dir, out) * 2.0f + static_cast<float>(open) * 0.5f;
+            if (open >= 2 && score > best)
+            {
+                best = score;
+                _dodge = dir;
+            }
+        }
+        _dodgeTime = 0.6f;
+    }
+    Steer(world, _dodge, false);
 }
 
 namespace
@@ -480,8 +967,8 @@ const game::StationTrigger* StationPad(platform::World& world, game::SellStation
     return nullptr;
 }
 
-/// True when some upgrade of the suit shop can be bought now.
-bool CanBuyAnUpgrade()
+/// True when some upgrade of the suit shop can be bought now: a wanted one out of `money`, another out of `spare`.
+template <class Wanted> bool CanBuyAnUpgrade(float money, float spare, const Wanted& wanted)
 {
     const game::EX_IncrementalManager* upgrades = game::EX_IncrementalManager::Instance();
     if (!upgrades)
@@ -490,7 +977,9 @@ bool CanBuyAnUpgrade()
     }
     for (const game::Incremental& inc : upgrades->IncrementalList)
     {
-        if (upgrades->IsAvailable(inc))
+        const platform::GameObject* lock = inc.lockIcon.Get();
+        if (upgrades->IsAvailable(inc) && inc.currentCost <= (wanted(inc.ID) ? money : spare) &&
+            !(lock && lock->ActiveInHierarchy()))
         {
             return true;
         }
@@ -508,6 +997,10 @@ void Autoplay::InDome(platform::World& world, platform::GameObject& player)
         Lift(world);
         return;
     }
+    if (game::PlayerHealthController* health = player.GetComponent<game::PlayerHealthController>())
+    {
+        _health = health->maxHealth();
+    }
     const game::EX_CurrencyManager* ledger = game::EX_CurrencyManager::Instance();
     const float dna = ledger ? ledger->Dna() : 0.0f;
     const float gems = ledger ? ledger->Gem() : 0.0f;
@@ -521,7 +1014,18 @@ void Autoplay::InDome(platform::World& world, platform::GameObject& player)
     {
         pad = StationPad<game::SellStation>(world, game::SellStation::StationType::Gem);
     }
-    if (!pad && !_shopped && CanBuyAnUpgrade())
+    const float money = ledger ? ledger->Money() : 0.0f;
+    if (!pad && !_gunShopped && (!_gunSeen || (WantsGunPower() && _gunNext > 0 && money >= _gunNext)))
+    {
+        // The gun shop once to learn its prices, then whenever a boss bars the way and the next step is affordable.
+        pad = StationPad<game::GunStation>(world);
+        if (!pad)
+        {
+            _gunShopped = true;
+        }
+    }
+    if (!pad && !_shopped &&
+        CanBuyAnUpgrade(money, money - SuitSavings(), [this](const std::string& id) { return Wanted(id); }))
     {
         pad = StationPad<game::SuitStation>(world);
     }
@@ -537,10 +1041,15 @@ void Autoplay::InDome(platform::World& world, platform::GameObject& player)
             {
                 _shopped = true;
             }
+            if (pad->Triggered() && StationPad<game::GunStation>(world) == pad)
+            {
+                _gunShopped = true;
+            }
             if (_stationTime > 8.0f)
             {
                 // A station that gives nothing more: leave it be for this visit.
                 _shopped = true;
+                _gunShopped = true;
                 _stationTime = 0;
             }
         }
@@ -589,6 +1098,8 @@ bool Autoplay::WalkTo(platform::World& world, platform::GameObject& player, cons
         _stall += dt;
         if (_stall > kStallSeconds)
         {
+            // A touch the joystick did not take (one that began under a panel) is tried afresh.
+            Lift(world);
             _stall = 0;
             _replan = 0;
             if (const platform::GameObject* t = _target.Get())
@@ -602,7 +1113,13 @@ bool Autoplay::WalkTo(platform::World& world, platform::GameObject& player, cons
     {
         ++_pathStep;
     }
-    const platform::Vec3 next = _pathStep < _path.size() ? _path[_pathStep] : target;
+    platform::Vec3 next = _pathStep < _path.size() ? _path[_pathStep] : target;
+    if (_pathStep + 1 >= _path.size() && glm::length(Flat(next - here)) < 0.4f)
+    {
+        // The grid's last open cell is short of a target on closed ground (a door in the wall): the last step is
+        // straight at it.
+        next = target;
+    }
     Steer(world, Flat(next - here),
           player.GetComponent<game::PlayerJoystickController>()->State() == game::PlayerState::Idle);
     return false;

@@ -1,5 +1,6 @@
 #include "app/autoplay_nav.h"
 
+#include "enemies/boss_triggers.h"
 #include "platform/core/layers.h"
 #include "platform/core/object.h"
 #include "platform/core/world.h"
@@ -56,6 +57,32 @@ void NavGrid::Build(platform::World& world)
     _open.assign(static_cast<size_t>(_w) * static_cast<size_t>(_h), 0);
     // What stops a character: everything solid but the character itself, creatures (they move) and pickups.
     const uint32_t solid = ~platform::Layers::Mask({"Player", "Enemy", "Pickup", "Bullet", "Trigger", "Ground"});
+    // A boss yard's creature wall drops as the character walks up to it: the way in is open to a player.
+    std::vector<const platform::Collider*> opensForPlayer;
+    std::vector<game::BossEnterTrigger*> entrances;
+    world.FindObjectsOfType(entrances);
+    for (const game::BossEnterTrigger* entrance : entrances)
+    {
+        if (const platform::GameObject* wall = entrance->_enemyWall.Get())
+        {
+            std::vector<platform::Collider*> own;
+            wall->GetComponentsInChildren(own);
+            opensForPlayer.insert(opensForPlayer.end(), own.begin(), own.end());
+        }
+    }
+    const auto blocked = [&](const platform::Vec3& at, platform::CollisionWorld& physics)
+    {
+        if (opensForPlayer.empty())
+        {
+            return physics.CheckSphere(at, kClearance, solid);
+        }
+        _hits.clear();
+        physics.OverlapSphere(at, kClearance, solid, _hits);
+        return std::any_of(
+            _hits.begin(), _hits.end(),
+            [&](const platform::Collider* c)
+            { return std::find(opensForPlayer.begin(), opensForPlayer.end(), c) == opensForPlayer.end(); });
+    };
     platform::CollisionWorld& physics = platform::CollisionWorld::Of(world);
     physics.SyncTransforms();
     for (int z = 0; z < _h; ++z)
@@ -63,17 +90,17 @@ void NavGrid::Build(platform::World& world)
         for (int x = 0; x < _w; ++x)
         {
             const platform::Vec3 c = Centre(Index(x, z));
-            bool onGround = false;
-            for (const platform::Aabb& g : grounds)
+            // The character's footprint on ground all round; pieces that meet (a yard's floor beside the field)
+            // carry it across their seam.
+            const auto grounded = [&](float px, float pz)
             {
-                if (c.x >= g.min.x + kClearance && c.x <= g.max.x - kClearance && c.z >= g.min.z + kClearance &&
-                    c.z <= g.max.z - kClearance)
-                {
-                    onGround = true;
-                    break;
-                }
-            }
-            if (onGround && !physics.CheckSphere(platform::Vec3(c.x, kProbeHeight, c.z), kClearance, solid))
+                return std::any_of(grounds.begin(), grounds.end(),
+                                   [&](const platform::Aabb& g)
+                                   { return px >= g.min.x && px <= g.max.x && pz >= g.min.z && pz <= g.max.z; });
+            };
+            const bool onGround = grounded(c.x - kClearance, c.z) && grounded(c.x + kClearance, c.z) &&
+                                  grounded(c.x, c.z - kClearance) && grounded(c.x, c.z + kClearance);
+            if (onGround && !blocked(platform::Vec3(c.x, kProbeHeight, c.z), physics))
             {
                 _open[static_cast<size_t>(Index(x, z))] = 1;
             }

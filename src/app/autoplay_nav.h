@@ -7,6 +7,7 @@
 
 namespace platform
 {
+class Collider;
 class World;
 } // namespace platform
 
@@ -15,7 +16,8 @@ namespace app
 
 /// Where the autoplayer can walk in a scene: a grid of half-unit cells over the ground, each open when it lies on
 /// the ground and a character standing there would touch nothing solid; cells joined by open neighbours form the
-/// islands. Paths are searched on it and pulled straight where the way is open.
+/// islands. A wall that drops for the character as it walks up (a boss yard's creature wall) counts as open. Paths
+/// are searched on it and pulled straight where the way is open.
 class NavGrid
 {
 public:
@@ -60,6 +62,7 @@ private:
     uint32_t _stamp = 0;
     std::vector<std::pair<float, int32_t>> _heap;
     std::vector<int32_t> _cells;
+    std::vector<platform::Collider*> _hits;
     float _lastLength = 0;
 };
 

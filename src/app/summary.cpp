@@ -74,6 +74,14 @@ std::string SummaryJson(platform::World& world, const Autoplay::Progress* autopl
             domes[std::to_string(index)] = seconds(t);
         }
         a["domes"] = domes;
+        nlohmann::ordered_json kills = nlohmann::ordered_json::object();
+        for (const auto& [index, t] : autoplay->bossKills)
+        {
+            kills[std::to_string(index)] = seconds(t);
+        }
+        a["bossKills"] = kills;
+        a["bossFightsLost"] = autoplay->bossFightsLost;
+        a["runner"] = seconds(autoplay->runner);
         out["autoplay"] = a;
     }
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

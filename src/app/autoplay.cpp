@@ -105,11 +105,16 @@ void Autoplay::Step(platform::World& world)
         _nextTrack = world.Clock().time + 0.5;
         Track(world);
     }
+    const game::EX_GameManager* manager = world.FindObjectOfType<game::EX_GameManager>();
+    if (const game::PlayerController* runner = world.FindObjectOfType<game::PlayerController>(); runner && manager)
+    {
+        Runner(world, *runner, *manager);
+        return;
+    }
     if (Shops(world))
     {
         return;
     }
-    const game::EX_GameManager* manager = world.FindObjectOfType<game::EX_GameManager>();
     const game::PlayerJoystickController* movement = world.FindObjectOfType<game::PlayerJoystickController>();
     if (!manager || !movement)
     {
@@ -144,6 +149,9 @@ void Autoplay::NewScene(platform::World& world)
     _gunShopped = false;
     _dodgeTime = 0;
     _mining = false;
+    _runnerEnded = false;
+    // A new screen takes a moment to lay out and show its buttons before the first tap.
+    _tapWait = 30;
     if (_fighting)
     {
         // The fight ended with this load: either the boss fell, or the character did and the bar shows how far
@@ -1123,6 +1131,92 @@ bool Autoplay::WalkTo(platform::World& world, platform::GameObject& player, cons
     Steer(world, Flat(next - here),
           player.GetComponent<game::PlayerJoystickController>()->State() == game::PlayerState::Idle);
     return false;
+}
+
+void Autoplay::Runner(platform::World& world, const game::PlayerController& runner, const game::EX_GameManager& manager)
+{
+    platform::Input& input = world.GetInput();
+    const platform::Vec2 screen = input.ScreenSize();
+    if (manager.state == game::STATE::Play)
+    {
+        const platform::Vec3 at = runner.Xform().Position();
+        const float target = _runner.SteerTarget(world, at);
+        const platform::Vec2 anchor = kAnchor * screen;
+        if (!_fingerDown)
+        {
+            input.FeedPointerDown(anchor);
+            _fingerDown = true;
+            _runnerFinger = anchor.x;
+            return;
+        }
+        _runnerFinger += game::RunnerAutoplay::DragPixels(runner, at.x, target);
+        // A thumb runs out of screen: past a quarter of it the finger lifts and comes down in the middle again.
+        if (std::fabs(_runnerFinger - anchor.x) > screen.x * 0.25f)
+        {
+            Lift(world);
+            return;
+        }
+        input.FeedPointerMove(platform::Vec2(_runnerFinger, anchor.y));
+        return;
+    }
+    Lift(world);
+    if ((manager.state == game::STATE::Win || manager.state == game::STATE::Lose) && !_runnerEnded)
+    {
+        _runnerEnded = true;
+        ++_progress.runnerRuns;
+        _progress.runnerWins += manager.state == game::STATE::Win ? 1 : 0;
+    }
+    // Panels scale and fade in, and a bought upgrade refreshes the cards: one tap, then a moment to look.
+    if (_tapWait > 0)
+    {
+        --_tapWait;
+        return;
+    }
+    _tapWait = 30;
+    platform::Vec2 where(0);
+    if (manager.state == game::STATE::Pause)
+    {
+        if (game::EX_IncrementalManager* upgrades = game::EX_IncrementalManager::Instance())
+        {
+            const game::Incremental* cheapest = nullptr;
+            for (const game::Incremental& inc : upgrades->IncrementalList)
+            {
+                if (upgrades->IsAvailable(inc) && ScreenCentre(inc.EnabledBtn.Get(), where) &&
+                    (!cheapest || inc.currentCost < cheapest->currentCost))
+                {
+                    cheapest = &inc;
+                }
+            }
+            if (cheapest && ScreenCentre(cheapest->EnabledBtn.Get(), where) &&
+                !(cheapest->ID == _lastTapId && cheapest->level == _lastTapLevel))
+            {
+                _lastTapId = cheapest->ID;
+                _lastTapLevel = cheapest->level;
+                Tap(world, where);
+                return;
+            }
+        }
+        _lastTapId.clear();
+        // The start screen is one button; its upper half is clear of the upgrade cards.
+        Tap(world, platform::Vec2(0.5f, 0.6f) * screen);
+        return;
+    }
+    // The end panels: the reward and the next level after a win; after a loss, past the second chance to a new try.
+    std::vector<platform::Button*> buttons;
+    world.FindObjectsOfType(buttons);
+    for (const char* op : {"ShowReward", "NextLevelButton", "SkipButton", "ReplayButton"})
+    {
+        for (const platform::Button* b : buttons)
+        {
+            const bool calls = std::any_of(b->onClick.begin(), b->onClick.end(),
+                                           [op](const platform::EventBinding& e) { return e.op == op; });
+            if (calls && b->IsActiveAndEnabled() && ScreenCentre(&b->Object(), where))
+            {
+                Tap(world, where);
+                return;
+            }
+        }
+    }
 }
 
 void Autoplay::Steer(platform::World& world, const platform::Vec3& dir, bool dome)

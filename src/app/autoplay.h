@@ -3,6 +3,7 @@
 #include "app/autoplay_nav.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "runner/runner_autoplay.h"
 
 #include <map>
 #include <string>
@@ -13,6 +14,12 @@ namespace platform
 class GameObject;
 class World;
 } // namespace platform
+
+namespace game
+{
+class EX_GameManager;
+class PlayerController;
+} // namespace game
 
 namespace app
 {
@@ -55,6 +62,9 @@ public:
         /// Boss fights lost (the character died in the yard).
         int bossFightsLost = 0;
         double runner = -1;
+        /// Runner levels played to their end, and those of them won.
+        int runnerRuns = 0;
+        int runnerWins = 0;
     };
     const Progress& Report() const { return _progress; }
 
@@ -76,6 +86,9 @@ private:
     void Outdoors(platform::World& world, platform::GameObject& player);
     void InDome(platform::World& world, platform::GameObject& player);
     void Track(platform::World& world);
+    /// The runner stage: on its start screen it buys the cheapest upgrade it can afford, then taps to play; in the
+    /// run it drags towards the best gate of each row; at the end it taps the way on (the next level, or again).
+    void Runner(platform::World& world, const game::PlayerController& runner, const game::EX_GameManager& manager);
     /// Works an open shop the way a finger does: in the suit shop it taps the cheapest upgrade it can afford, in
     /// the gun shop the card that adds the most damage per second for its price, then the close button. False when
     /// no shop is open.
@@ -187,6 +200,12 @@ private:
     std::map<int, bool> _tankShort;
     /// This trip has gone for the wall's deposits: it sees them through.
     bool _mining = false;
+
+    game::RunnerAutoplay _runner;
+    /// Where the finger is along x while it steers the runner.
+    float _runnerFinger = 0;
+    /// The runner's level has ended and been counted.
+    bool _runnerEnded = false;
 };
 
 } // namespace app

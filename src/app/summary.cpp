@@ -82,6 +82,8 @@ std::string SummaryJson(platform::World& world, const Autoplay::Progress* autopl
         a["bossKills"] = kills;
         a["bossFightsLost"] = autoplay->bossFightsLost;
         a["runner"] = seconds(autoplay->runner);
+        a["runnerRuns"] = autoplay->runnerRuns;
+        a["runnerWins"] = autoplay->runnerWins;
         out["autoplay"] = a;
     }
     return out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

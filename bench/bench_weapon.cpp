@@ -183,7 +183,9 @@ void BM_WeaponFrame(benchmark::State& state)
     state.counters["in range"] = static_cast<double>(InRange(f));
     state.counters["held"] = f.weapon->target() ? 1 : 0;
 }
-BENCHMARK(BM_WeaponFrame)->ArgName("hold")->Arg(0)->Arg(1)->UseManualTime();
+// A fixed count of frames: the hook takes microseconds of each frame and the untimed rest most of a millisecond, so
+// a run sized by the timed part alone would step a million frames.
+BENCHMARK(BM_WeaponFrame)->ArgName("hold")->Arg(0)->Arg(1)->UseManualTime()->Iterations(20000);
 
 /// The creatures a search finds, in the collision world's order, and those of them whose line of sight the weapon
 /// casts: each that is strictly nearer than the nearest visible one before it.

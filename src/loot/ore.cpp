@@ -2,6 +2,7 @@
 
 #include "economy/currency_manager.h"
 #include "framework/ex_game_manager.h"
+#include "framework/spawn.h"
 #include "loot/ore_deposit.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
@@ -35,8 +36,23 @@ void Ore::SetOreType(OreType type)
     models->Xform().SetLocalEulerAngles(degrees);
 }
 
-void Ore::OnFirstFrame()
+void Ore::OnCreated() { _scale = Xform().LocalScale(); }
+
+void Ore::OnFirstFrame() { Hop(); }
+
+void Ore::OnEnabled()
 {
+    // The pool puts a re-used piece in place before it switches it on; a new one waits for its first frame.
+    if (_hopped)
+    {
+        Hop();
+    }
+}
+
+void Ore::Hop()
+{
+    _hopped = true;
+    Xform().SetLocalScale(_scale);
     // A random point of the unit circle, uniform in angle.
     const float angle = GetWorld().GetRandom().Range(0, 2 * std::numbers::pi_v<float>);
     const platform::Vec2 d(std::cos(angle), std::sin(angle));
@@ -105,7 +121,8 @@ void Ore::Arrive()
             {
                 if (platform::GameObject* o = self.Get())
                 {
-                    o->GetWorld().Destroy(*o);
+                    // Back to the scene's pool when it pools pieces: mining and chests drop them by the dozen.
+                    Despawn(*o);
                 }
             });
 }

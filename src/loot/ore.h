@@ -3,6 +3,7 @@
 #include "framework/targets.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/math.h"
 
 namespace game
 {
@@ -36,12 +37,19 @@ public:
     void SetValue(float value) { _value = value; }
     float Value() const { return _value; }
 
-    /// Starts the hop.
+    void OnCreated() override;
+    /// Starts the first hop, once whoever made the piece has put it in place.
     void OnFirstFrame() override;
+    /// A piece the pool hands out again hops from where it was put.
+    void OnEnabled() override;
 
 private:
+    void Hop();
     void FlyToPlayer();
     void Arrive();
+
+    platform::Vec3 _scale{1};
+    bool _hopped = false;
 };
 
 } // namespace game

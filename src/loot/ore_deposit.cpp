@@ -4,6 +4,7 @@
 #include "framework/audio_manager.h"
 #include "framework/event_manager.h"
 #include "framework/save_keys.h"
+#include "framework/spawn.h"
 #include "loot/ore.h"
 #include "platform/core/input.h"
 #include "platform/core/object.h"
@@ -160,9 +161,9 @@ void OreDeposit::DropOre()
     {
         return;
     }
-    platform::GameObject& piece = GetWorld().Instantiate(*tpl);
-    piece.Xform().SetPositionAndRotation(Xform().Position(), platform::Quat(1, 0, 0, 0));
-    if (Ore* ore = piece.GetComponent<Ore>())
+    // From the scene's pool when it pools pieces, as a chest's come.
+    platform::GameObject* piece = Spawn(tpl, Xform().Position(), platform::Quat(1, 0, 0, 0));
+    if (Ore* ore = piece ? piece->GetComponent<Ore>() : nullptr)
     {
         ore->SetOreType(_oreType);
     }

@@ -201,6 +201,40 @@ TEST(OreDeposit, EachPieceCreditsItsGemsOnlyOnceItHasReachedThePlayer)
     }
 }
 
+TEST(OreDeposit, APooledPieceHopsFliesAndCreditsAgainAtFullSizeEachTimeItIsHandedOut)
+{
+    OreScene s;
+    ASSERT_TRUE(s.Build(OreScene::Deposit("Deposit", "Ore1", {0, 0, 0}) +
+                        R"(, {"name": "Hero", "position": [4, 0, 0]},
+                        {"name": "Pool", "components": [{"type": "ObjectPool",
+                         "objectsToPool": [{"template": "@OrePiece", "poolSize": 1}]}]})"));
+    EX_GameManager::Instance()->player = s.world.Find("/Hero")->Ref();
+    OreDeposit* d = s.Find("Deposit");
+    std::vector<Ore*> out;
+    platform::ObjectRef first;
+    for (int round = 1; round <= 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        d->Hit(d->oreCurrentHealth() - d->NextOreDropHealth());
+        out.clear();
+        s.world.FindObjectsOfType(out);
+        ASSERT_EQ(out.size(), 1u);
+        if (round == 1)
+        {
+            first = out[0]->Object().Ref();
+            EXPECT_EQ(out[0]->Object().Name(), "OrePiece") << "the pool's own copy";
+        }
+        EXPECT_EQ(out[0]->Object().Ref(), first) << "the one pooled piece, handed out again";
+        const Vec3 scale = out[0]->Xform().LocalScale();
+        s.StepSeconds(0.25f);
+        EXPECT_GT(glm::length(out[0]->Xform().Position() - Vec3(0)), 0.3f) << "it hops away from the deposit";
+        EXPECT_EQ(out[0]->Xform().LocalScale(), scale);
+        s.StepSeconds(2.0f);
+        EXPECT_FLOAT_EQ(s.Gems(), static_cast<float>(round)) << "each flight credits its gems once";
+        EXPECT_EQ(s.Pieces(), 0) << "back in the pool";
+    }
+}
+
 TEST(OreDeposit, ItsTypeShowsItsModelWhichWearsDownAsItIsMined)
 {
     OreScene s;

@@ -321,11 +321,8 @@ bool Autoplay::Shops(platform::World& world)
                 }
             }
             if (cheapest && ScreenCentre(cheapest->EnabledBtn.Get(), where) &&
-                !(cheapest->ID == _lastTapId && cheapest->level == _lastTapLevel))
+                TapPurchase(world, where, cheapest->ID, cheapest->level))
             {
-                _lastTapId = cheapest->ID;
-                _lastTapLevel = cheapest->level;
-                Tap(world, where);
                 return true;
             }
         }
@@ -334,11 +331,8 @@ bool Autoplay::Shops(platform::World& world)
     {
         const game::GunButton* button = card->GetComponent<game::GunButton>();
         if (ScreenCentre(button->_enabledButton.Get(), where) &&
-            !(button->WeaponSO()->weaponName == _lastTapId && price == static_cast<float>(_lastTapLevel)))
+            TapPurchase(world, where, button->WeaponSO()->weaponName, static_cast<int>(price)))
         {
-            _lastTapId = button->WeaponSO()->weaponName;
-            _lastTapLevel = static_cast<int>(price);
-            Tap(world, where);
             return true;
         }
     }
@@ -1188,11 +1182,8 @@ void Autoplay::Runner(platform::World& world, const game::PlayerController& runn
                 }
             }
             if (cheapest && ScreenCentre(cheapest->EnabledBtn.Get(), where) &&
-                !(cheapest->ID == _lastTapId && cheapest->level == _lastTapLevel))
+                TapPurchase(world, where, cheapest->ID, cheapest->level))
             {
-                _lastTapId = cheapest->ID;
-                _lastTapLevel = cheapest->level;
-                Tap(world, where);
                 return;
             }
         }
@@ -1263,6 +1254,18 @@ void Autoplay::Tap(platform::World& world, platform::Vec2 pixels)
     Lift(world);
     world.GetInput().FeedPointerDown(pixels);
     _tapUp = true;
+}
+
+bool Autoplay::TapPurchase(platform::World& world, platform::Vec2 where, const std::string& id, int level)
+{
+    if (id == _lastTapId && level == _lastTapLevel)
+    {
+        return false;
+    }
+    _lastTapId = id;
+    _lastTapLevel = level;
+    Tap(world, where);
+    return true;
 }
 
 } // namespace app

@@ -127,6 +127,9 @@ private:
     void Lift(platform::World& world);
     /// A tap at window pixels: down this frame, up the next.
     void Tap(platform::World& world, platform::Vec2 pixels);
+    /// Taps a purchase's button at `where` unless the last tap was this same purchase (`id` at `level`), which did
+    /// not go through; true when it tapped.
+    bool TapPurchase(platform::World& world, platform::Vec2 where, const std::string& id, int level);
 
     NavGrid _nav;
     std::vector<platform::Vec3> _path;
